@@ -1,0 +1,422 @@
+#include "platform/display.h"
+
+#include "platform/errors.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace plat {
+
+namespace {
+constexpr int kTypeKey = 0x0b1ec7;
+constexpr int kNameKey = 0x0b1ec8;
+// Fonts are laid out at this many pixels per content unit and drawn scaled
+// back, so that fractional font sizes keep their size.
+constexpr double kFontScale = 8.0;
+double g_displayScale = 1.0;
+} // namespace
+
+QColor rgbF(double r, double g, double b, double a)
+{
+    auto c = [](double v) { return float(qBound(0.0, v, 1.0)); };
+    return QColor::fromRgbF(c(r), c(g), c(b), c(a));
+}
+
+void setObjectType(QGraphicsItem *item, const QString &type)
+{
+    item->setData(kTypeKey, type);
+}
+
+QString objectType(const QGraphicsItem *item)
+{
+    return item ? item->data(kTypeKey).toString() : QString();
+}
+
+QGraphicsItem *findChildByType(const QGraphicsItem *parent, const QString &type, bool recursive)
+{
+    if (!parent)
+        return nullptr;
+    const auto kids = parent->childItems();
+    for (QGraphicsItem *c : kids)
+        if (objectType(c) == type)
+            return c;
+    if (recursive)
+        for (QGraphicsItem *c : kids)
+            if (QGraphicsItem *found = findChildByType(c, type, true))
+                return found;
+    return nullptr;
+}
+
+void setObjectName(QGraphicsItem *item, const QString &name)
+{
+    item->setData(kNameKey, name);
+}
+
+QString objectName(const QGraphicsItem *item)
+{
+    return item ? item->data(kNameKey).toString() : QString();
+}
+
+bool TouchDispatch::dispatchTouch(QGraphicsItem *self, TouchEvent::Phase phase, QGraphicsSceneMouseEvent *e)
+{
+    if (!onTouch)
+        return false;
+    TouchEvent ev;
+    ev.phase = phase;
+    ev.pos = e ? e->scenePos() : QPointF();
+    ev.start = e ? e->buttonDownScenePos(Qt::LeftButton) : QPointF();
+    ev.target = self;
+    bool handled = false;
+    TouchHandler handler = onTouch; // the handler may delete this item
+    runGuarded("touch", [&] { handled = handler(ev); });
+    return handled;
+}
+
+template <class Base>
+void Touchable<Base>::mousePressEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !dispatchTouch(this, TouchEvent::Phase::Began, e)) {
+        e->ignore();
+        return;
+    }
+    m_touchOpen = true;
+    e->accept();
+}
+
+template <class Base>
+void Touchable<Base>::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_touchOpen)
+        dispatchTouch(this, TouchEvent::Phase::Moved, e);
+}
+
+template <class Base>
+void Touchable<Base>::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (!m_touchOpen)
+        return;
+    m_touchOpen = false;
+    dispatchTouch(this, TouchEvent::Phase::Ended, e);
+}
+
+template <class Base>
+bool Touchable<Base>::sceneEvent(QEvent *e)
+{
+    // Losing the mouse grab without a release cancels the touch.
+    if (e->type() == QEvent::UngrabMouse && m_touchOpen) {
+        m_touchOpen = false;
+        dispatchTouch(this, TouchEvent::Phase::Cancelled, nullptr);
+    }
+    return Base::sceneEvent(e);
+}
+
+template class Touchable<QGraphicsObject>;
+template class Touchable<QGraphicsRectItem>;
+template class Touchable<QGraphicsEllipseItem>;
+
+Group::Group(QGraphicsItem *parent)
+{
+    setParentItem(parent);
+    setFlag(ItemHasNoContents);
+}
+
+void Group::setClip(const QRectF &rect)
+{
+    prepareGeometryChange();
+    m_clip = rect;
+    setFlag(ItemHasNoContents, rect.isEmpty());
+    setFlag(ItemClipsChildrenToShape, !rect.isEmpty());
+}
+
+QRectF Group::boundingRect() const
+{
+    return m_clip;
+}
+
+QPainterPath Group::shape() const
+{
+    QPainterPath p;
+    p.addRect(m_clip);
+    return p;
+}
+
+RectItem::RectItem(double x, double y, double w, double h, QGraphicsItem *parent)
+{
+    setParentItem(parent);
+    setRect(x, y, w, h);
+    setPen(Qt::NoPen);
+    setBrush(Qt::white);
+}
+
+void RectItem::setStroke(const QColor &c, double width)
+{
+    if (width <= 0) {
+        setPen(Qt::NoPen);
+        return;
+    }
+    QPen p(c, width);
+    p.setJoinStyle(Qt::MiterJoin);
+    setPen(p);
+}
+
+void RectItem::setCornerRadius(double r)
+{
+    m_radius = qMax(0.0, r);
+    update();
+}
+
+void RectItem::setMultiply(bool on)
+{
+    m_multiply = on;
+    update();
+}
+
+void RectItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    p->save();
+    if (m_multiply)
+        p->setCompositionMode(QPainter::CompositionMode_Multiply);
+    p->setRenderHint(QPainter::Antialiasing, m_radius > 0);
+    p->setPen(pen());
+    p->setBrush(brush());
+    if (m_radius > 0)
+        p->drawRoundedRect(rect(), m_radius, m_radius);
+    else
+        p->drawRect(rect());
+    p->restore();
+}
+
+LineItem::LineItem(QPointF a, QPointF b, const QColor &c, double width, QGraphicsItem *parent)
+    : QGraphicsLineItem(QLineF(a, b), parent)
+{
+    setPen(QPen(c, width));
+}
+
+CircleItem::CircleItem(QPointF centre, double radius, QGraphicsItem *parent)
+{
+    setParentItem(parent);
+    setRect(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    setPen(Qt::NoPen);
+    setBrush(Qt::white);
+}
+
+TextItem::TextItem(const QString &text, double fontSize, QGraphicsItem *parent)
+    : m_text(text), m_size(qMax(1.0, fontSize))
+{
+    setParentItem(parent);
+    relayout();
+}
+
+QString TextItem::fontFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char *want : {"DejaVu Sans", "Segoe UI", "Arial"})
+            if (families.contains(QLatin1String(want)))
+                return QString::fromLatin1(want);
+        return QFont().family();
+    }();
+    return family;
+}
+
+QFont TextItem::scaledFont() const
+{
+    QFont f(fontFamily());
+    f.setPixelSize(qMax(1, qRound(m_size * kFontScale)));
+    f.setBold(m_bold);
+    return f;
+}
+
+void TextItem::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    relayout();
+}
+
+void TextItem::setFontSize(double size)
+{
+    m_size = qMax(1.0, size);
+    relayout();
+}
+
+void TextItem::setBold(bool bold)
+{
+    m_bold = bold;
+    relayout();
+}
+
+void TextItem::setColor(const QColor &c)
+{
+    m_color = c;
+    update();
+}
+
+void TextItem::setWrapWidth(double width)
+{
+    m_wrap = qMax(0.0, width);
+    relayout();
+}
+
+void TextItem::setAlign(Align a)
+{
+    m_align = a;
+    update();
+}
+
+void TextItem::relayout()
+{
+    prepareGeometryChange();
+    const QFontMetricsF fm(scaledFont());
+    QRectF r;
+    if (m_wrap > 0) {
+        r = fm.boundingRect(QRectF(0, 0, m_wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, m_text);
+        r = QRectF(0, 0, m_wrap * kFontScale, r.height());
+    } else {
+        r = QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
+    }
+    m_box = QRectF(0, 0, r.width() / kFontScale, r.height() / kFontScale);
+    update();
+}
+
+void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    p->save();
+    p->setRenderHint(QPainter::TextAntialiasing);
+    p->scale(1.0 / kFontScale, 1.0 / kFontScale);
+    p->setFont(scaledFont());
+    p->setPen(m_color);
+    int flags = m_align == Align::Left ? Qt::AlignLeft : m_align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    if (m_wrap > 0)
+        flags |= Qt::TextWordWrap;
+    const QRectF box(0, 0, m_box.width() * kFontScale, m_box.height() * kFontScale);
+    p->drawText(box, flags | Qt::AlignTop, m_text);
+    p->restore();
+}
+
+ImageItem::ImageItem(const QString &path, double w, double h, QGraphicsItem *parent)
+    : m_source(pickVariant(path, g_displayScale)), m_w(w), m_h(h)
+{
+    setParentItem(parent);
+    m_image.load(m_source);
+    if (m_image.isNull())
+        warn(QStringLiteral("WARNING: image not found: %1").arg(path));
+}
+
+void ImageItem::setSize(double w, double h)
+{
+    prepareGeometryChange();
+    m_w = w;
+    m_h = h;
+}
+
+void ImageItem::setTint(const QColor &c)
+{
+    if (m_image.isNull())
+        return;
+    m_tinted = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&m_tinted);
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.fillRect(m_tinted.rect(), c);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, m_image);
+    update();
+}
+
+void ImageItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QImage &img = m_tinted.isNull() ? m_image : m_tinted;
+    if (img.isNull())
+        return;
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    p->drawImage(QRectF(0, 0, m_w, m_h), img);
+}
+
+QString ImageItem::pickVariant(const QString &path, double scale)
+{
+    const QFileInfo fi(path);
+    auto variant = [&](const char *suffix) {
+        return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1String(suffix) + QLatin1Char('.') + fi.suffix();
+    };
+    if (scale >= 3.0 && QFileInfo::exists(variant("@4x")))
+        return variant("@4x");
+    if (scale >= 1.5 && QFileInfo::exists(variant("@2x")))
+        return variant("@2x");
+    return path;
+}
+
+void ImageItem::setDisplayScale(double scale)
+{
+    g_displayScale = scale;
+}
+
+void placeAnchored(QGraphicsItem *item, QPointF pos, QPointF anchor)
+{
+    const QRectF b = item->boundingRect();
+    item->setPos(pos - QPointF(b.left() + b.width() * anchor.x(), b.top() + b.height() * anchor.y()));
+}
+
+static QList<QGraphicsItem *> siblingsOf(QGraphicsItem *item)
+{
+    if (item->parentItem())
+        return item->parentItem()->childItems();
+    if (item->scene()) {
+        QList<QGraphicsItem *> top;
+        for (QGraphicsItem *i : item->scene()->items())
+            if (!i->parentItem())
+                top.append(i);
+        return top;
+    }
+    return {};
+}
+
+void toFront(QGraphicsItem *item)
+{
+    qreal z = item->zValue();
+    for (QGraphicsItem *s : siblingsOf(item))
+        if (s != item)
+            z = qMax(z, s->zValue() + 1);
+    item->setZValue(z);
+}
+
+void toBack(QGraphicsItem *item)
+{
+    qreal z = item->zValue();
+    for (QGraphicsItem *s : siblingsOf(item))
+        if (s != item)
+            z = qMin(z, s->zValue() - 1);
+    item->setZValue(z);
+}
+
+QBrush linearGradient(const QRectF &rect, const QColor &from, const QColor &to, Qt::Orientation o)
+{
+    QLinearGradient g(rect.topLeft(), o == Qt::Vertical ? rect.bottomLeft() : rect.topRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return QBrush(g);
+}
+
+void setBlur(QGraphicsItem *item, double radius)
+{
+    if (radius <= 0) {
+        item->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(radius);
+    item->setGraphicsEffect(blur);
+}
+
+void destroyItem(QGraphicsItem *item)
+{
+    delete item; // QPointers to a QGraphicsObject see null from here on
+}
+
+} // namespace plat

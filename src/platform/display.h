@@ -1,0 +1,186 @@
+#pragma once
+
+// Display objects: small Qt graphics items in content units with the few
+// extras the screens need (an object type tag, touch handlers, text that
+// reports its laid-out size, images chosen by display scale).
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QGraphicsObject>
+#include <QGraphicsRectItem>
+#include <QPen>
+#include <QPointer>
+
+#include <functional>
+
+class QGraphicsSceneMouseEvent;
+
+namespace plat {
+
+// A colour from fractions of red, green, blue and alpha.
+QColor rgbF(double r, double g, double b, double a = 1.0);
+
+// The object type tag ("TICKET", "PEGGED TICKET", ...).
+void setObjectType(QGraphicsItem *item, const QString &type);
+QString objectType(const QGraphicsItem *item);
+// The first child (searched depth first when `recursive`) with the tag.
+QGraphicsItem *findChildByType(const QGraphicsItem *parent, const QString &type, bool recursive = false);
+// A name for logs and tests ("Scene Background for scenes.null").
+void setObjectName(QGraphicsItem *item, const QString &name);
+QString objectName(const QGraphicsItem *item);
+
+struct TouchEvent {
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    Phase phase = Phase::Began;
+    QPointF pos;   // in content units
+    QPointF start; // where the touch began
+    QGraphicsItem *target = nullptr;
+};
+// Returns true when the touch was handled. A handler that returns true on
+// "began" keeps the touch: every later phase comes to it.
+using TouchHandler = std::function<bool(const TouchEvent &)>;
+
+// Adds touch handling to a graphics item class.
+class TouchDispatch {
+public:
+    TouchHandler onTouch;
+
+protected:
+    bool dispatchTouch(QGraphicsItem *self, TouchEvent::Phase phase, QGraphicsSceneMouseEvent *e);
+    bool m_touchOpen = false;
+};
+
+template <class Base>
+class Touchable : public Base, public TouchDispatch {
+public:
+    using Base::Base;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
+    bool sceneEvent(QEvent *e) override;
+};
+
+// A group that draws nothing itself. With a clip it is a container: children
+// are clipped to it in drawing and in hit testing.
+class Group : public Touchable<QGraphicsObject> {
+    Q_OBJECT
+public:
+    explicit Group(QGraphicsItem *parent = nullptr);
+    void setClip(const QRectF &rect); // empty rect: no clipping
+    QRectF clip() const { return m_clip; }
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+
+private:
+    QRectF m_clip;
+};
+
+// A rectangle, optionally with rounded corners, filled and stroked.
+class RectItem : public Touchable<QGraphicsRectItem> {
+public:
+    RectItem(double x, double y, double w, double h, QGraphicsItem *parent = nullptr);
+    void setFill(const QColor &c) { setBrush(c); }
+    void setFill(const QBrush &b) { setBrush(b); }
+    void setStroke(const QColor &c, double width);
+    void setCornerRadius(double r);
+    double cornerRadius() const { return m_radius; }
+    void setMultiply(bool on); // a multiply blend over what lies below
+    QColor fillColor() const { return brush().color(); }
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *w) override;
+
+private:
+    double m_radius = 0;
+    bool m_multiply = false;
+};
+
+class LineItem : public QGraphicsLineItem {
+public:
+    LineItem(QPointF a, QPointF b, const QColor &c, double width, QGraphicsItem *parent = nullptr);
+};
+
+class CircleItem : public Touchable<QGraphicsEllipseItem> {
+public:
+    CircleItem(QPointF centre, double radius, QGraphicsItem *parent = nullptr);
+};
+
+// Text in the system font, on one line or wrapped to a width. Sizes are in
+// content units and may be fractional.
+class TextItem : public Touchable<QGraphicsObject> {
+    Q_OBJECT
+public:
+    enum class Align { Left, Center, Right };
+    TextItem(const QString &text, double fontSize, QGraphicsItem *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setFontSize(double size);
+    double fontSize() const { return m_size; }
+    void setBold(bool bold);
+    bool bold() const { return m_bold; }
+    void setColor(const QColor &c);
+    QColor color() const { return m_color; }
+    void setWrapWidth(double width); // 0: one line
+    void setAlign(Align a);
+    // The laid-out size.
+    double width() const { return m_box.width(); }
+    double height() const { return m_box.height(); }
+    QRectF boundingRect() const override { return m_box; }
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
+
+    static QString fontFamily();
+
+private:
+    void relayout();
+    QFont scaledFont() const;
+    QString m_text;
+    double m_size;
+    bool m_bold = false;
+    QColor m_color = Qt::white;
+    double m_wrap = 0;
+    Align m_align = Align::Left;
+    QRectF m_box;
+};
+
+// An image from a file, drawn into a rectangle of content units. A "@2x" or
+// "@4x" file beside the named one is taken when the display scale asks.
+class ImageItem : public Touchable<QGraphicsObject> {
+    Q_OBJECT
+public:
+    ImageItem(const QString &path, double w, double h, QGraphicsItem *parent = nullptr);
+    bool isNull() const { return m_image.isNull(); }
+    void setSize(double w, double h);
+    void setTint(const QColor &c); // multiplies the image by a colour
+    QString sourcePath() const { return m_source; }
+    QRectF boundingRect() const override { return QRectF(0, 0, m_w, m_h); }
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
+
+    // The file that would be used for `path` at `scale` (1.5 picks "@2x",
+    // 3 picks "@4x", when they exist).
+    static QString pickVariant(const QString &path, double scale);
+    static void setDisplayScale(double scale);
+
+private:
+    QString m_source;
+    QImage m_image;
+    QImage m_tinted;
+    double m_w, m_h;
+};
+
+// Places an item so that the point at `anchor` (fractions of its bounding
+// rect, (0,0) top left, (0.5,0.5) centre) lands on `pos` of its parent.
+void placeAnchored(QGraphicsItem *item, QPointF pos, QPointF anchor);
+// Front and back within the item's siblings.
+void toFront(QGraphicsItem *item);
+void toBack(QGraphicsItem *item);
+// A vertical (or horizontal) linear gradient over a rectangle.
+QBrush linearGradient(const QRectF &rect, const QColor &from, const QColor &to, Qt::Orientation o = Qt::Vertical);
+void setBlur(QGraphicsItem *item, double radius); // 0 removes it
+// Deletes an item and its children, at once. Holders of a QPointer see null.
+// Never call it on the item whose touch handler is running: delete that one
+// with deleteLater().
+void destroyItem(QGraphicsItem *item);
+
+} // namespace plat

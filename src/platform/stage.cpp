@@ -1,0 +1,142 @@
+#include "platform/stage.h"
+
+#include "platform/display.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace plat {
+
+namespace {
+
+class StageView : public QGraphicsView {
+public:
+    StageView(Stage *stage) : QGraphicsView(stage->scene()), m_stage(stage)
+    {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        setBackgroundBrush(Qt::black);
+        setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+    }
+    void fit()
+    {
+        m_stage->setWindowSize(viewport()->size());
+        const QRectF vis = m_stage->visibleBounds();
+        setSceneRect(vis);
+        resetTransform();
+        const double s = m_stage->scale();
+        setTransform(QTransform::fromScale(s, s));
+        centerOn(vis.center());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QGraphicsView::resizeEvent(e);
+        fit();
+    }
+
+private:
+    Stage *m_stage;
+};
+
+std::unique_ptr<Stage> &slot()
+{
+    static std::unique_ptr<Stage> s;
+    return s;
+}
+
+} // namespace
+
+Stage::Stage(double w, double h) : m_scene(std::make_unique<QGraphicsScene>()), m_content(w, h)
+{
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_screens = new Group;
+    m_overlays = new Group;
+    m_scene->addItem(m_screens);
+    m_scene->addItem(m_overlays);
+    m_overlays->setZValue(1000);
+    m_window = QSize(int(w), int(h));
+}
+
+Stage::~Stage()
+{
+    m_view.reset();
+}
+
+void Stage::setContentSize(double w, double h)
+{
+    m_content = QSizeF(w, h);
+    if (m_view)
+        static_cast<StageView *>(m_view.get())->fit();
+}
+
+void Stage::setWindowSize(QSize px)
+{
+    if (!px.isEmpty())
+        m_window = px;
+}
+
+double Stage::scale() const
+{
+    return qMin(m_window.width() / m_content.width(), m_window.height() / m_content.height());
+}
+
+QRectF Stage::visibleBounds() const
+{
+    const double s = scale();
+    const double w = m_window.width() / s;
+    const double h = m_window.height() / s;
+    return QRectF(-(w - m_content.width()) / 2, -(h - m_content.height()) / 2, w, h);
+}
+
+QImage Stage::render() const
+{
+    return render(m_window);
+}
+
+QImage Stage::render(QSize px) const
+{
+    Stage *self = const_cast<Stage *>(this);
+    const QSize keep = m_window;
+    self->setWindowSize(px);
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        m_scene->render(&p, QRectF(QPointF(0, 0), QSizeF(px)), visibleBounds(), Qt::IgnoreAspectRatio);
+    }
+    self->setWindowSize(keep);
+    return img;
+}
+
+QGraphicsView *Stage::view()
+{
+    if (!m_view) {
+        m_view = std::make_unique<StageView>(this);
+        m_view->resize(m_window);
+        static_cast<StageView *>(m_view.get())->fit();
+    }
+    return m_view.get();
+}
+
+Stage &stage()
+{
+    auto &s = slot();
+    if (!s)
+        s = std::make_unique<Stage>();
+    return *s;
+}
+
+void setStage(std::unique_ptr<Stage> s)
+{
+    slot() = std::move(s);
+}
+
+} // namespace plat

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QRectF>
+
+#include <memory>
+
+class QGraphicsScene;
+
+namespace plat {
+
+class Group;
+
+// The display: one QGraphicsScene laid out in content units (320 x 480
+// portrait or 480 x 320 landscape), letterboxed into the window. Scenes live
+// in the screen layer, overlays above them.
+class Stage {
+public:
+    Stage(double contentWidth = 320, double contentHeight = 480);
+    ~Stage();
+
+    QGraphicsScene *scene() const { return m_scene.get(); }
+    Group *screenLayer() const { return m_screens; }
+    Group *overlayLayer() const { return m_overlays; }
+
+    QSizeF contentSize() const { return m_content; }
+    void setContentSize(double w, double h);
+
+    // The window size in pixels that the visible area is computed for.
+    // The view sets it as the window resizes; tests set it by hand.
+    void setWindowSize(QSize px);
+    QSize windowSize() const { return m_window; }
+    // The visible area in content units: the content area widened by the
+    // letterbox margins, so its origin may be negative.
+    QRectF visibleBounds() const;
+    double scale() const; // window pixels per content unit
+
+    // What the window shows, rendered into an image of the window's size.
+    QImage render() const;
+    QImage render(QSize px) const;
+
+    // The window, made on first use.
+    QGraphicsView *view();
+
+private:
+    std::unique_ptr<QGraphicsScene> m_scene;
+    Group *m_screens;
+    Group *m_overlays;
+    QSizeF m_content;
+    QSize m_window{320, 480};
+    std::unique_ptr<QGraphicsView> m_view;
+};
+
+// The process's stage; replaced by tests.
+Stage &stage();
+void setStage(std::unique_ptr<Stage> s);
+
+} // namespace plat

@@ -1,0 +1,279 @@
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/scene.h"
+#include "platform/stage.h"
+#include "platform/task.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QGraphicsScene>
+
+using namespace plvtest;
+
+class ClockTest : public PlatformTest {};
+
+TEST_F(ClockTest, threeRepeatingTimersOverTenSecondsRunInTimeOrder)
+{
+    std::vector<std::pair<qint64, int>> fired;
+    for (int interval : {33, 100, 1000})
+        clock().repeat(interval, [&, interval](plat::TimerId) { fired.emplace_back(clock().msSinceStart(), interval); });
+    QElapsedTimer real;
+    real.start();
+    advance(10000);
+    EXPECT_LT(real.elapsed(), 2000);
+    EXPECT_EQ(std::count_if(fired.begin(), fired.end(), [](auto &p) { return p.second == 33; }), 303);
+    EXPECT_EQ(std::count_if(fired.begin(), fired.end(), [](auto &p) { return p.second == 100; }), 100);
+    EXPECT_EQ(std::count_if(fired.begin(), fired.end(), [](auto &p) { return p.second == 1000; }), 10);
+    EXPECT_TRUE(std::is_sorted(fired.begin(), fired.end(), [](auto &a, auto &b) { return a.first < b.first; }));
+}
+
+TEST_F(ClockTest, timerCancelledInsideItsOwnCallbackNeverFiresAgain)
+{
+    int count = 0;
+    clock().repeat(100, [&](plat::TimerId id) {
+        ++count;
+        clock().cancel(id);
+    });
+    advance(1000);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(ClockTest, timerArmedFromCallbackFiresOnTimeAndNamesItself)
+{
+    qint64 firedAt = -1;
+    plat::TimerId inner = 0, seen = 0;
+    clock().once(50, [&](plat::TimerId) {
+        inner = clock().once(30, [&](plat::TimerId id) {
+            firedAt = clock().msSinceStart();
+            seen = id;
+        });
+    });
+    advance(79);
+    EXPECT_EQ(firedAt, -1);
+    advance(1);
+    EXPECT_EQ(firedAt, 80);
+    EXPECT_EQ(seen, inner);
+    EXPECT_FALSE(clock().isActive(inner));
+}
+
+TEST_F(ClockTest, limitedIterationsAndEpochSeconds)
+{
+    int count = 0;
+    clock().start(10, [&](plat::TimerId) { ++count; }, 3);
+    advance(100);
+    EXPECT_EQ(count, 3);
+    clock().setEpochStart(1000);
+    EXPECT_EQ(clock().epochSeconds(), 1000 + 100 / 1000);
+    advance(1900);
+    EXPECT_EQ(clock().epochSeconds(), 1002);
+}
+
+TEST_F(ClockTest, exceptionInTimerReachesListenerAndClockGoesOn)
+{
+    QString caught;
+    plat::setUnhandledErrorListener([&](const QString &m, const QString &) { caught = m; });
+    int after = 0;
+    clock().once(10, [](plat::TimerId) { throw std::runtime_error("boom"); });
+    clock().once(20, [&](plat::TimerId) { ++after; });
+    advance(30);
+    EXPECT_EQ(caught, "boom");
+    EXPECT_EQ(after, 1);
+    plat::setUnhandledErrorListener(nullptr);
+}
+
+class TaskTest : public PlatformTest {};
+
+static plat::Task steps(std::vector<QString> &log)
+{
+    log.push_back("start");
+    co_await plat::sleep(125);
+    log.push_back("slept");
+    QVariantList v = co_await plat::yield();
+    log.push_back("got " + v.value(0).toString());
+}
+
+TEST_F(TaskTest, waitsOnTimerThenOnOutsideResumeAndEndsDead)
+{
+    std::vector<QString> log;
+    plat::Task t = steps(log);
+    EXPECT_EQ(t.state(), plat::Task::State::Suspended);
+    EXPECT_TRUE(log.empty());
+    t.resume();
+    EXPECT_EQ(log, (std::vector<QString>{"start"}));
+    EXPECT_EQ(t.state(), plat::Task::State::Suspended);
+    advance(124);
+    EXPECT_EQ(log.size(), 1u);
+    advance(1);
+    EXPECT_EQ(log.back(), "slept");
+    EXPECT_TRUE(t.resume({QStringLiteral("reply")}));
+    EXPECT_EQ(log.back(), "got reply");
+    EXPECT_TRUE(t.isDead());
+    EXPECT_FALSE(t.resume());
+}
+
+static plat::Task observesItself(plat::Task *self, std::vector<plat::Task::State> &seen)
+{
+    seen.push_back(self->state());
+    co_await plat::yield();
+    seen.push_back(self->state());
+}
+
+TEST_F(TaskTest, reportsRunningWhileItsBodyRunsAndCannotResumeItself)
+{
+    std::vector<plat::Task::State> seen;
+    plat::Task t;
+    t = observesItself(&t, seen);
+    t.resume();
+    t.resume();
+    EXPECT_EQ(seen, (std::vector{plat::Task::State::Running, plat::Task::State::Running}));
+}
+
+static plat::Task throwsAfterWait()
+{
+    co_await plat::yield();
+    throw std::runtime_error("task failed");
+}
+
+TEST_F(TaskTest, exceptionEndsTaskDeadAndReachesListener)
+{
+    QString caught;
+    plat::setUnhandledErrorListener([&](const QString &m, const QString &) { caught = m; });
+    plat::Task t = throwsAfterWait();
+    t.resume();
+    EXPECT_NO_THROW(t.resume());
+    EXPECT_TRUE(t.isDead());
+    EXPECT_EQ(t.error(), "task failed");
+    EXPECT_EQ(caught, "task failed");
+    plat::setUnhandledErrorListener(nullptr);
+}
+
+TEST_F(TaskTest, staleSleepWakeUpIsRefusedAfterAnOutsideResume)
+{
+    std::vector<QString> log;
+    plat::Task t = steps(log);
+    t.resume();
+    t.resume(); // wakes it early from its sleep; it now waits in yield()
+    EXPECT_EQ(log.back(), "slept");
+    advance(200); // the sleep's timer must not resume the yield
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_FALSE(t.isDead());
+}
+
+TEST_F(TaskTest, droppingTheLastCopyWhileSleepingIsSafe)
+{
+    std::vector<QString> log;
+    {
+        plat::Task t = steps(log);
+        t.resume();
+    }
+    advance(200);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+class DisplayTest : public PlatformTest {};
+
+TEST_F(DisplayTest, landscapeContentLetterboxedIntoFullHdWindow)
+{
+    plat::stage().setContentSize(480, 320);
+    auto *r = new plat::RectItem(10, 10, 20, 20, plat::stage().screenLayer());
+    r->setFill(plat::rgbF(1, 0, 0));
+    const QImage img = renderStage(QSize(1920, 1080));
+    // 1080 / 320 = 3.375 per unit; 480 units are 1620 px wide, centred.
+    const double s = 1080.0 / 320.0;
+    const int left = int((1920 - 480 * s) / 2);
+    EXPECT_EQ(img.pixelColor(left + int(15 * s), int(15 * s)), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(left + int(5 * s), int(5 * s)), QColor(0, 0, 0));
+    EXPECT_EQ(colourAtContent(img, {12, 12}), QColor(255, 0, 0));
+    plat::stage().setWindowSize(QSize(1920, 1080));
+    const QRectF vis = plat::stage().visibleBounds();
+    EXPECT_DOUBLE_EQ(vis.height(), 320);
+    EXPECT_LT(vis.left(), 0);
+}
+
+TEST_F(DisplayTest, objectTypeTagsAreFoundInNestedGroups)
+{
+    auto *g = new plat::Group(plat::stage().screenLayer());
+    auto *inner = new plat::Group(g);
+    auto *ticket = new plat::RectItem(0, 0, 5, 5, inner);
+    plat::setObjectType(ticket, "TICKET");
+    EXPECT_EQ(plat::findChildByType(g, "TICKET"), nullptr);
+    EXPECT_EQ(plat::findChildByType(g, "TICKET", true), ticket);
+}
+
+TEST_F(DisplayTest, textReportsItsSizeAndWrapsToWidth)
+{
+    plat::TextItem one("Chicken burger with extra cheese", 10);
+    plat::TextItem wrapped("Chicken burger with extra cheese", 10);
+    wrapped.setWrapWidth(60);
+    EXPECT_GT(one.width(), 60);
+    EXPECT_DOUBLE_EQ(wrapped.width(), 60);
+    EXPECT_GT(wrapped.height(), one.height() * 1.5);
+    plat::TextItem half("x", 0.2);
+    EXPECT_GE(half.fontSize(), 1.0);
+}
+
+TEST_F(DisplayTest, guardedPointerSeesDestroyedGroup)
+{
+    QPointer<plat::Group> p = new plat::Group(plat::stage().screenLayer());
+    plat::destroyItem(p.data());
+    EXPECT_TRUE(p.isNull());
+}
+
+class SceneProbe : public plat::Scene {
+public:
+    explicit SceneProbe(std::vector<QString> *log) : m_log(log) {}
+    void create(const QVariantMap &) override { m_log->push_back(name() + " create"); }
+    void show(Phase p, const QVariantMap &) override { m_log->push_back(name() + (p == Phase::Will ? " willShow" : " didShow")); }
+    void hide(Phase p, const QVariantMap &) override { m_log->push_back(name() + (p == Phase::Will ? " willHide" : " didHide")); }
+    void destroy() override { m_log->push_back(name() + " destroy"); }
+    std::vector<QString> *m_log;
+};
+
+TEST_F(DisplayTest, sceneChangeRunsPhasesInOrderAndDidPhasesAfterTheTime)
+{
+    std::vector<QString> log;
+    auto &d = plat::director();
+    for (const char *n : {"a", "b"})
+        d.registerScene(n, [&] { return std::make_unique<SceneProbe>(&log); });
+    d.change("a", 0, {});
+    d.change("b", 400, {});
+    EXPECT_EQ(d.currentName(), "b");
+    EXPECT_EQ(log, (std::vector<QString>{"a create", "a willShow", "a didShow", "b create", "b willShow", "a willHide"}));
+    log.clear();
+    advance(400);
+    EXPECT_EQ(log, (std::vector<QString>{"a didHide", "b didShow"}));
+    log.clear();
+    d.remove("a");
+    EXPECT_EQ(log, (std::vector<QString>{"a destroy"}));
+    EXPECT_FALSE(d.exists("a"));
+}
+
+class FilesTest : public PlatformTest {};
+
+TEST_F(FilesTest, tableStoreRoundTripAndAtomicOwnerOnlyWrite)
+{
+    QJsonObject t{{"columns", 5}, {"name", "x"}};
+    ASSERT_TRUE(plat::saveTable(t, "table.json", plat::Dir::Documents, true));
+    auto back = plat::loadTable("table.json");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toObject(), t);
+    const auto perms = QFile::permissions(plat::pathFor("table.json"));
+    EXPECT_FALSE(perms & QFileDevice::ReadOther);
+    EXPECT_FALSE(perms & QFileDevice::ReadGroup);
+    QDir d(docsDir());
+    EXPECT_EQ(d.entryList(QDir::Files), QStringList{"table.json"});
+}
+
+TEST_F(FilesTest, brokenJsonReportsAnErrorAndMd5IsHex)
+{
+    QString err;
+    EXPECT_FALSE(plat::jsonDecode("{\"a\": ", &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(plat::jsonDecode("8080")->toInt(), 8080);
+    EXPECT_EQ(plat::md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
