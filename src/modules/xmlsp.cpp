@@ -458,10 +458,10 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
             OpenElement popped = std::move(open.back());
             open.pop_back();
             if (open.empty())
-                throw XmlError(QStringLiteral("XmlParser: nothing to close with ") + name);
+                throw XmlError(QStringLiteral("XmlParser: nothing to close with ") + name.toString());
             if (popped.node->name() != name) {
                 throw XmlError(QStringLiteral("XmlParser: trying to close ") + popped.node->name()
-                               + QStringLiteral(" with ") + name);
+                               + QStringLiteral(" with ") + name.toString());
             }
             closeElement(popped);
             open.back().node->addChild(std::move(popped.node));
