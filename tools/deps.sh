@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing Plovara needs on Debian, when it is missing.
+#   tools/deps.sh        what the build and the tests need
+#   tools/deps.sh run    also what the running display needs (MP3 playback, the mail program)
 set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev libgtest-dev libgmock-dev
       libbenchmark-dev fonts-dejavu-core python3)
+if [ "${1:-}" = "run" ]; then
+  PKGS+=(gstreamer1.0-plugins-good xdg-utils)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
