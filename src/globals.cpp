@@ -1,15 +1,620 @@
 #include "globals.h"
 
+#include "modules/flib.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
 Globals G;
+
+namespace {
+
+const QString kAdminDefaultPassCode = QStringLiteral("4261");
+const QString kManagerDefaultPassCode = QStringLiteral("6042");
+
+std::vector<ChoiceEntry> choices(const std::vector<std::pair<QString, int>> &namesAndTextIds)
+{
+    std::vector<ChoiceEntry> out;
+    int id = 1;
+    for (const auto &[name, textId] : namesAndTextIds)
+        out.push_back({name, textId ? language::builtInText(textId) : name, id++});
+    return out;
+}
+
+std::vector<ThemeRecord> builtInThemes()
+{
+    const std::vector<std::pair<QString, QStringList>> rows{
+        {QStringLiteral("Plovara"), {"ffffff", "10433e", "77d4c9", "000000"}},
+        {QStringLiteral("Blue"), {"bce7ff", "619ab5", "ffffff", "000000"}},
+        {QStringLiteral("Violet"), {"C3C3E5", "443266", "F1F0FF", "8C489F"}},
+        {QStringLiteral("Sienna"), {"EECD86", "7A3E48", "E18942", "3D3242"}},
+        {QStringLiteral("Pink"), {"CECFCE", "B58AA5", "FFFFFF", "000000"}},
+        {QStringLiteral("DeepRed"), {"D46A6A", "801515", "FFAAAA", "550000"}},
+        {QStringLiteral("Forest"), {"B2F3AB", "1F421B", "83BA7D", "061405"}},
+        {QStringLiteral("TheGreys"), {"DBDBDB", "747474", "efefef", "000000"}},
+        {QStringLiteral("Mustard"), {"FFF6AA", "807515", "D4CA6A", "554C00"}},
+        {QStringLiteral("Brindleau"), {"282828", "db3a2d", "FFFFFF", "000000"}},
+    };
+    std::vector<ThemeRecord> themes;
+    int num = 1;
+    for (const auto &[name, colors] : rows)
+        themes.push_back({num++, QStringLiteral("default"), name, colors, std::nullopt});
+    themes.front().order = themes.front().colors;
+    return themes;
+}
+
+TicketColourConfigs::Category plainRows(int count)
+{
+    TicketColourConfigs::Category rows;
+    for (int i = 1; i <= count; ++i)
+        rows[i] = TicketColourEntry{QString(), QStringLiteral("ffffff"), i, std::nullopt};
+    return rows;
+}
+
+QStringList builtInDemoData()
+{
+    return {
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<KPPRINT><HEADER><CHECKNUMBER>1</CHECKNUMBER><ORDERNUMBER>1</ORDERNUMBER><COVERS>2</COVERS>"
+            "<TABLE>4</TABLE><NEWHEADER><CHECKTEXT>DEMO</CHECKTEXT><EATINTEXT record=\"1\">EAT IN</EATINTEXT>"
+            "<LOCATIONTEXT>Restaurant</LOCATIONTEXT></NEWHEADER></HEADER>"
+            "<ITEM>Cheeseburger<QTY>1</QTY><PRICE>8.50</PRICE><RECORD>101</RECORD><NUMBER>1</NUMBER>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"1\" name=\"MAINS\"/><CAT number=\"1\" name=\"GRILL\"/></ITEM>"
+            "<ITEM>No Onions<QTY>1</QTY><RECORD>501</RECORD><CONDIMENT/>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"5\" name=\"CONDIMENTS\"/><CAT number=\"1\" name=\"GRILL\"/></ITEM>"
+            "<ITEM>Fries<QTY>1</QTY><PRICE>2.50</PRICE><RECORD>201</RECORD><NUMBER>2</NUMBER>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"2\" name=\"SIDES\"/><CAT number=\"2\" name=\"FRYER\"/></ITEM>"
+            "<TRAILER><CLERK>DEMO</CLERK><MACHINE>TILL 1</MACHINE><TIME>12:00</TIME><CONSEC>90001</CONSEC></TRAILER>"
+            "</KPPRINT>"),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<KPPRINT><HEADER><CHECKNUMBER>2</CHECKNUMBER><ORDERNUMBER>2</ORDERNUMBER><COVERS>1</COVERS>"
+            "<NEWHEADER><CHECKTEXT>DEMO</CHECKTEXT><EATINTEXT record=\"2\">TAKE OUT</EATINTEXT></NEWHEADER></HEADER>"
+            "<ITEM>Margherita Pizza<QTY>1</QTY><PRICE>9.00</PRICE><RECORD>301</RECORD><NUMBER>1</NUMBER>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"3\" name=\"PIZZA\"/><CAT number=\"3\" name=\"OVEN\"/></ITEM>"
+            "<TRAILER><CLERK>DEMO</CLERK><MACHINE>TILL 2</MACHINE><TIME>12:01</TIME><CONSEC>90002</CONSEC></TRAILER>"
+            "</KPPRINT>"),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<KPPRINT><HEADER><CHECKNUMBER>3</CHECKNUMBER><ORDERNUMBER>3</ORDERNUMBER><COVERS>4</COVERS>"
+            "<TABLE>12</TABLE><NEWHEADER><CHECKTEXT>DEMO</CHECKTEXT><EATINTEXT record=\"1\">EAT IN</EATINTEXT>"
+            "<LOCATIONTEXT>Terrace</LOCATIONTEXT></NEWHEADER></HEADER>"
+            "<ITEM>Tomato Soup<QTY>2</QTY><PRICE>4.00</PRICE><RECORD>401</RECORD><NUMBER>1</NUMBER><SEAT>1</SEAT>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"4\" name=\"STARTERS\"/><CAT number=\"4\" name=\"COLD\"/></ITEM>"
+            "<ITEM>Sirloin Steak<QTY>2</QTY><PRICE>18.00</PRICE><RECORD>102</RECORD><NUMBER>2</NUMBER><SEAT>2</SEAT>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"1\" name=\"MAINS\"/><CAT number=\"1\" name=\"GRILL\"/></ITEM>"
+            "<ITEM>Medium Rare<QTY>1</QTY><RECORD>502</RECORD><CONDIMENT/>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"5\" name=\"CONDIMENTS\"/><CAT number=\"1\" name=\"GRILL\"/></ITEM>"
+            "<ITEM>Well Done<QTY>1</QTY><RECORD>503</RECORD><CONDIMENT/>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"5\" name=\"CONDIMENTS\"/><CAT number=\"1\" name=\"GRILL\"/></ITEM>"
+            "<ITEM>Garden Salad<QTY>1</QTY><PRICE>5.50</PRICE><RECORD>402</RECORD><NUMBER>3</NUMBER><SEAT>3</SEAT>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"2\" name=\"SIDES\"/><CAT number=\"4\" name=\"COLD\"/></ITEM>"
+            "<ITEM>Dressing on the side<QTY>1</QTY><TEXTMESSAGE/></ITEM>"
+            "<ITEM>Chocolate Cake<QTY>4</QTY><PRICE>6.00</PRICE><RECORD>601</RECORD><NUMBER>4</NUMBER><SEAT>4</SEAT>"
+            "<DEPT number=\"1\" name=\"FOOD\"/><GROUP number=\"6\" name=\"DESSERTS\"/><CAT number=\"4\" name=\"COLD\"/></ITEM>"
+            "<TRAILER><CLERK>DEMO</CLERK><MACHINE>TILL 1</MACHINE><TIME>12:02</TIME><CONSEC>90003</CONSEC></TRAILER>"
+            "</KPPRINT>"),
+    };
+}
+
+QJsonArray toArray(const QStringList &l)
+{
+    return QJsonArray::fromStringList(l);
+}
+
+std::optional<QStringList> colourList(const QJsonValue &v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue &c : v.toArray()) {
+        if (!c.isString())
+            return std::nullopt;
+        out.append(c.toString());
+    }
+    if (out.size() != 4)
+        return std::nullopt;
+    return out;
+}
+
+QJsonValue categoryToJson(const TicketColourConfigs::Category &rows)
+{
+    QJsonArray a;
+    int next = 1;
+    for (const auto &[index, entry] : rows) {
+        if (index < 1)
+            continue;
+        for (; next < index; ++next)
+            a.append(QJsonValue::Null);
+        a.append(entry.toJson());
+        next = index + 1;
+    }
+    return a;
+}
+
+// Accepts the array this program writes and a record keyed by index, which
+// is how a list with gaps can also arrive.
+TicketColourConfigs::Category categoryFromJson(const QJsonValue &v)
+{
+    TicketColourConfigs::Category rows;
+    if (v.isArray()) {
+        const QJsonArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (auto e = TicketColourEntry::fromJson(a.at(i)))
+                rows[int(i) + 1] = *e;
+        }
+    } else if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = false;
+            const int index = it.key().toInt(&ok);
+            if (!ok || index < 1)
+                continue;
+            if (auto e = TicketColourEntry::fromJson(it.value()))
+                rows[index] = *e;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+bool isSecretKey(const QString &key)
+{
+    static const QSet<QString> secrets{
+        QStringLiteral("szPassword"),
+        QStringLiteral("adminDefaultPassCode"),
+        QStringLiteral("managerDefaultPassCode"),
+        QStringLiteral("passCode"),
+    };
+    return secrets.contains(key);
+}
+
+double Config::numberOr(const QString &key, double fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
+bool Config::booleanOr(const QString &key, bool fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+QString Config::textOr(const QString &key, const QString &fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isString() ? v.toString() : fallback;
+}
+
+void Config::setMember(const QString &record, const QString &key, const QJsonValue &v)
+{
+    QJsonObject o = object(record);
+    o.insert(key, v);
+    m_obj.insert(record, o);
+}
+
+QJsonObject ChoiceEntry::toJson() const
+{
+    return QJsonObject{{"name", name}, {"label", label}, {"id", id}};
+}
+
+QJsonObject ThemeRecord::toJson() const
+{
+    QJsonObject o{{"num", num}, {"themeType", themeType}, {"name", name}, {"colors", toArray(colors)}};
+    if (order)
+        o.insert(QStringLiteral("order"), toArray(*order));
+    return o;
+}
+
+std::optional<ThemeRecord> ThemeRecord::fromJson(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    auto colors = colourList(o.value(QStringLiteral("colors")));
+    if (!colors)
+        return std::nullopt;
+    ThemeRecord t;
+    t.num = o.value(QStringLiteral("num")).toInt();
+    t.themeType = o.value(QStringLiteral("themeType")).toString();
+    t.name = o.value(QStringLiteral("name")).toString();
+    t.colors = *colors;
+    t.order = colourList(o.value(QStringLiteral("order")));
+    return t;
+}
+
+QJsonObject TicketColourEntry::toJson() const
+{
+    QJsonObject o{{"name", name}, {"colour", colour}, {"id", id}};
+    if (tID)
+        o.insert(QStringLiteral("tID"), *tID);
+    return o;
+}
+
+std::optional<TicketColourEntry> TicketColourEntry::fromJson(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    TicketColourEntry e;
+    e.name = o.value(QStringLiteral("name")).toString();
+    e.colour = o.value(QStringLiteral("colour")).toString(QStringLiteral("ffffff"));
+    e.id = o.value(QStringLiteral("id")).toInt();
+    const QJsonValue tid = o.value(QStringLiteral("tID"));
+    if (tid.isDouble())
+        e.tID = tid.toInt();
+    return e;
+}
+
+TicketColourConfigs TicketColourConfigs::builtIn()
+{
+    TicketColourConfigs c;
+    c.DEPTS = plainRows(250);
+    c.GROUPS = plainRows(250);
+    c.KPCATS = plainRows(200);
+    c.LOCATIONS = plainRows(20);
+    const std::vector<std::pair<QString, QString>> misc{
+        {QStringLiteral("LOCATION"), QStringLiteral("00ff00")},
+        {QStringLiteral("EAT IN TEXT"), QStringLiteral("ff0000")},
+        {QStringLiteral("SET MENU HEADER"), QStringLiteral("ffffff")},
+        {QStringLiteral("WEB SALE"), QStringLiteral("ffffff")},
+        {QStringLiteral("TEXT MESSAGES"), QStringLiteral("ffffff")},
+        {QStringLiteral("RED TEXT"), QStringLiteral("ff0000")},
+        {QStringLiteral("APP CLOCK"), QStringLiteral("000000")},
+    };
+    int id = 1;
+    for (const auto &[name, colour] : misc) {
+        c.MISC[id] = TicketColourEntry{name, colour, id, std::nullopt};
+        ++id;
+    }
+    return c;
+}
+
+QStringList TicketColourConfigs::categoryNames()
+{
+    return {QStringLiteral("DEPTS"), QStringLiteral("GROUPS"), QStringLiteral("KPCATS"), QStringLiteral("LOCATIONS"),
+            QStringLiteral("MISC")};
+}
+
+TicketColourConfigs::Category *TicketColourConfigs::category(const QString &name)
+{
+    if (name == QLatin1String("DEPTS"))
+        return &DEPTS;
+    if (name == QLatin1String("GROUPS"))
+        return &GROUPS;
+    if (name == QLatin1String("KPCATS"))
+        return &KPCATS;
+    if (name == QLatin1String("LOCATIONS"))
+        return &LOCATIONS;
+    if (name == QLatin1String("MISC"))
+        return &MISC;
+    return nullptr;
+}
+
+const TicketColourConfigs::Category *TicketColourConfigs::category(const QString &name) const
+{
+    return const_cast<TicketColourConfigs *>(this)->category(name);
+}
+
+QJsonObject TicketColourConfigs::toJson() const
+{
+    QJsonObject o;
+    QJsonObject terms;
+    for (const auto &[name, entry] : terminals)
+        terms.insert(name, entry.toJson());
+    o.insert(QStringLiteral("terminals"), terms);
+    for (const QString &name : categoryNames())
+        o.insert(name, categoryToJson(*category(name)));
+    if (savedAppVersion)
+        o.insert(QStringLiteral("savedAppVersion"), *savedAppVersion);
+    return o;
+}
+
+TicketColourConfigs TicketColourConfigs::fromJson(const QJsonObject &o)
+{
+    TicketColourConfigs c = builtIn();
+    const QJsonObject terms = o.value(QStringLiteral("terminals")).toObject();
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        if (auto e = TicketColourEntry::fromJson(it.value()))
+            c.terminals[it.key()] = *e;
+    }
+    for (const QString &name : categoryNames()) {
+        const QJsonValue v = o.value(name);
+        if (v.isArray() || v.isObject())
+            *c.category(name) = categoryFromJson(v);
+    }
+    const QJsonValue version = o.value(QStringLiteral("savedAppVersion"));
+    if (version.isString())
+        c.savedAppVersion = version.toString();
+    return c;
+}
+
+QJsonObject UserRole::toJson() const
+{
+    return QJsonObject{{"roleName", roleName}, {"roleScore", roleScore}, {"lockColour", lockColour}, {"passCode", passCode}};
+}
+
+std::optional<UserRole> UserRole::fromJson(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    UserRole r;
+    r.roleName = o.value(QStringLiteral("roleName")).toString();
+    r.roleScore = o.value(QStringLiteral("roleScore")).toInt();
+    r.lockColour = o.value(QStringLiteral("lockColour")).toString();
+    const QJsonValue code = o.value(QStringLiteral("passCode"));
+    // Older files may hold a plain code as a number; it counts as its digits.
+    r.passCode = code.isDouble() ? QString::number(qint64(code.toDouble())) : code.toString();
+    return r;
+}
+
+Globals::Globals()
+    : language(language::Table::builtIn())
+    , ticketColourConfigs(TicketColourConfigs::builtIn())
+{
+    highlightColours = {QStringLiteral("FF0000"), QStringLiteral("0066FF"), QStringLiteral("33CC33"),
+                        QStringLiteral("FF9900")};
+    highlightColorSelected = highlightColours.front();
+    themes = builtInThemes();
+    soundFiles = {
+        {QStringLiteral("NONE"), QStringLiteral("NONE"), 1},
+        {QStringLiteral("bell"), QStringLiteral("Bell"), 2},
+        {QStringLiteral("bing"), QStringLiteral("Bing"), 3},
+        {QStringLiteral("ding"), QStringLiteral("Ding"), 4},
+        {QStringLiteral("lion"), QStringLiteral("Lion"), 5},
+        {QStringLiteral("orderorder"), QStringLiteral("OrderOrder"), 6},
+        {QStringLiteral("alert1"), QStringLiteral("Alert"), 7},
+        {QStringLiteral("warning"), QStringLiteral("Warning"), 8},
+    };
+    toolbarDockOptions = choices({{"TOP", 135}, {"BOTTOM", 136}, {"LEFT", 137}, {"RIGHT", 138}});
+    ticketTitleOptions = choices({
+        {"Respects Till Flags", 96},
+        {"Order Number", 97},
+        {"Check Number", 98},
+        {"Table Number", 99},
+        {"Consecutive Number", 100},
+        {"Check Text", 181},
+        {"Location Text", 207},
+        {"Web Sale ID", 243},
+        {"Web Sale ORDERINFOLINE 1", 322},
+        {"Web Sale ORDERINFOLINE 2", 323},
+        {"Web Sale ORDERINFOLINE 3", 324},
+        {"Web Sale ORDERINFOLINE 4", 325},
+        {"Web Sale ORDERINFOLINE 5", 326},
+    });
+    defaultUserRoles = {
+        {QStringLiteral("Admin"), 9, QStringLiteral("ffe500"), kAdminDefaultPassCode},
+        {QStringLiteral("Manager"), 5, QStringLiteral("ff5500"), kManagerDefaultPassCode},
+    };
+    userRoles = defaultUserRoles;
+    scenesWithLocks = {QStringLiteral("scenes.newSetup"), QStringLiteral("scenes.cpLayoutMenu"),
+                       QStringLiteral("scenes.cpTicketVisualMenu"), QStringLiteral("scenes.cpThemes"),
+                       QStringLiteral("scenes.appInfo")};
+    configFilesToSend = {configFile, colourConfigFile, inputConfigFile};
+    demoData = builtInDemoData();
+}
+
+void applyDefaultPassCodes()
+{
+    const std::pair<const char *, QString> keys[] = {{"adminDefaultPassCode", kAdminDefaultPassCode},
+                                                     {"managerDefaultPassCode", kManagerDefaultPassCode}};
+    for (size_t i = 0; i < std::size(keys) && i < G.defaultUserRoles.size(); ++i)
+        G.defaultUserRoles[i].passCode = G.config.textOr(QString::fromLatin1(keys[i].first), keys[i].second);
+}
 
 void resetGlobals()
 {
     G = Globals();
+    fLib::setScreenBounds();
     G.config = Config(builtInConfig());
-    G.defaults = Config(builtInConfig());
+    G.defaults = Config(fLib::deepCopy(G.config.json()).toObject());
+    applyDefaultPassCodes();
+    G.userRoles = G.defaultUserRoles;
 }
 
 QJsonObject builtInConfig()
 {
-    return QJsonObject{};
+    const ThemeRecord &theme1 = G.themes.front();
+    const ChoiceEntry &right = G.toolbarDockOptions.at(3);
+    const double pegPercent = 25;
+    const double pegHeight = std::floor(G.screenHeight * pegPercent / 100 + 0.5);
+    const QJsonObject pegBoard{
+        {"cols", 5},
+        {"rows", 2},
+        {"height", pegHeight},
+        {"ticketWidth", std::floor(G.screenWidth / 5 + 0.5)},
+        {"ticketHeight", std::floor(pegHeight / 2 + 0.5)},
+    };
+    QJsonArray themes;
+    for (const ThemeRecord &t : G.themes)
+        themes.append(t.toJson());
+    const QString szProtocol = QStringLiteral("2.2");
+    const int receiveTimerInterval = 20;
+
+    return QJsonObject{
+        // General.
+        {"horizontalMode", true},
+        {"bumpBarDirectNumberEntry", false},
+        {"hideTranslateButton", false},
+        {"hideFlipTicketButton", false},
+        {"hideMagPanelButton", false},
+        {"superConsolidate", false},
+        {"changed", false},
+        {"lastSessionStartTime", double(plat::clock().epochSeconds())},
+        // Sounds.
+        {"selectedSound", 2},
+        {"soundVolume", 80},
+        {"audioChannels", 3},
+        {"selectedMaxTimeSound", 7},
+        // Screen pacing, demo tickets and archive.
+        {"sceneDelay", 10},
+        {"sceneDelayMin", 10},
+        {"sceneDelayMax", 500},
+        {"numberDemoTickets", 3},
+        {"minDemoTickets", 1},
+        {"maxDemoTickets", 100},
+        {"demoTicketInterval", 3},
+        {"demoTicketIntervalMin", 1},
+        {"demoTicketIntervalMax", 20},
+        {"maxFinishedTickets", 20},
+        {"maxFinishedTicketsMin", 10},
+        {"maxFinishedTicketsMax", 40},
+        {"highlightStrokeWidth", 4},
+        // Themes and images.
+        {"themes", themes},
+        {"currentTheme", theme1.toJson()},
+        {"customBackgroundEnabled", false},
+        {"customLogoEnabled", false},
+        // Till link.
+        {"szTillIPAddress", "127.0.0.1"},
+        {"port", 5559},
+        {"nShortTimeout", 4.5},
+        {"nGetDataTimeout", 8},
+        {"receiveTimerInterval", receiveTimerInterval},
+        {"receiveTimerMultiplier", 1000.0 / receiveTimerInterval},
+        {"szProtocol", szProtocol},
+        {"nProtocolInUse", szProtocol.toDouble()},
+        {"szPassword", "7304"},
+        {"regWindowConsolidate", false},
+        // Default pass codes of the two user roles.
+        {"adminDefaultPassCode", kAdminDefaultPassCode},
+        {"managerDefaultPassCode", kManagerDefaultPassCode},
+        // Order grid and timers.
+        {"snapToGrid", true},
+        {"fixedLengthTickets", false},
+        {"columns", 7},
+        {"rows", 5},
+        {"timersEnabled", true},
+        {"timersCountDown", true},
+        {"timerStartValue", 1200},
+        {"displayHours", false},
+        {"timerAmberValue", 900},
+        {"ticketToTimerColors", false},
+        {"autoFinishOnTimer", false},
+        {"autoUnpegOnTimer", false},
+        {"unpegAtAmber", false},
+        {"refreshOnFinish", false},
+        {"autoScrollToNewTicket", false},
+        // Pegging and peg timers.
+        {"peggingEnabled", true},
+        {"clockForceEnabled", true},
+        {"timersPersistAfterPeg", false},
+        {"pegtimersEnabled", true},
+        {"pegtimersCountDown", true},
+        {"pegtimerStartValue", 1200},
+        {"pegtimerDisplayHours", false},
+        {"pegtimerAmberValue", 900},
+        {"peggedTicketToTimerColors", false},
+        // Kitchen printing and modifiers.
+        {"printToKP", false},
+        {"printNotesToKP", true},
+        {"printInfoNotesToKP", true},
+        {"prinCustInfoToKP", false},
+        {"printerDevice", 1},
+        {"printWhenRowEdited", false},
+        {"ignoreModifiers", false},
+        // Clock.
+        {"clockSize", 24},
+        {"clockSizeMin", 10},
+        {"clockSizeMax", 48},
+        {"clockSuffix", true},
+        {"clockHours24", false},
+        // Ticket layout, colours and texts.
+        {"headerHeightPercent", 45},
+        {"headerHeightPixels", 1},
+        {"headerTextSize", 8},
+        {"headerTextSizeMin", 6},
+        {"headerTextSizeMax", 20},
+        {"timerTextSize", 12},
+        {"timerTextSizeMin", 6},
+        {"timerTextSizeMax", 20},
+        {"footerHeightPercent", 16},
+        {"footerHeightPixels", 1},
+        {"footerTextSize", 6},
+        {"footerTextSizeMin", 4},
+        {"footerTextSizeMax", 16},
+        {"footerColourFromMachineID", false},
+        {"footerColourFromLocation", false},
+        {"footerColourFromWebsale", false},
+        {"itemColourFromKPCat", false},
+        {"itemColourFromKPGroup", false},
+        {"itemColourFromKPDept", false},
+        {"printClerk", true},
+        {"printMachineID", true},
+        {"printConsecNum", true},
+        {"printOrigTime", false},
+        {"printPrice", false},
+        {"hideTicketNumber", false},
+        {"suppressTitlePrefix", false},
+        {"showOrderInfoLines", true},
+        {"showOrderNotesLines", true},
+        // Item order and arrangement.
+        {"sortByCat", false},
+        {"sortByDept", false},
+        {"sortByGroup", false},
+        {"sortBySeat", false},
+        {"sortGroupHeader", false},
+        {"setMenuItemPrefix", false},
+        {"consolidateItems", false},
+        // Bump bar.
+        {"bumpBarDefaults", false},
+        {"bumpBarOrientation", false},
+        // Collection display locale.
+        {"wendaryLocale", plat::device().localeId().replace(QLatin1Char('_'), QLatin1Char('-'))},
+        // Item and summary text.
+        {"itemTextSize", 6},
+        {"itemTextSizeMin", 4},
+        {"itemTextSizeMax", 14},
+        {"autoSizeItemText", false},
+        {"summaryTextSize", 8},
+        {"summaryTextSizeMin", 6},
+        {"summaryTextSizeMax", 20},
+        // Toolbar.
+        {"toolbarSize", 40},
+        {"toolbarSizeMin", 26},
+        {"toolbarSizeMax", 56},
+        {"toolbarDockLandscapeNo", 4},
+        {"toolbarDockLandscape", right.toJson()},
+        {"toolbarDockPortraitNo", 4},
+        {"toolbarDockPortrait", right.toJson()},
+        // Peg board.
+        {"pegBoard", pegBoard},
+        {"pegBoardAutoRefresh", false},
+        {"pegBoardHeightPercent", pegPercent},
+        {"pegBoardHeightPercentMin", 15},
+        {"pegBoardHeightPercentMax", 50},
+        // Ticket title.
+        {"ticketTitleType", G.ticketTitleOptions.at(0).name},
+        {"ticketTitleTypeNo", 1},
+        {"fallBackTicketTitleType", G.ticketTitleOptions.at(1).name},
+        {"fallBackTicketTitleTypeNo", 2},
+        // Item text, collection display and customer information.
+        {"useAltItemText", false},
+        {"collectionEnabled", false},
+        {"collectionIP", "127.0.0.1"},
+        {"collectionPort", 8080},
+        {"customerInfoSettingsName", true},
+        {"customerInfoSettingsAddress", true},
+        {"customerInfoSettingsPhone", true},
+        {"customerInfoSettingsNotes", true},
+        {"printCustomerInfoSettingsName", true},
+        {"printCustomerInfoSettingsAddress", true},
+        {"printCustomerInfoSettingsPhone", true},
+        {"printCustomerInfoSettingsNotes", true},
+        // Display link and others.
+        {"thisKVName", "PLOVARA1"},
+        {"satKVEnabled", false},
+        {"satKVType", false},
+        {"presetMessages", QJsonArray{"TESTING", "PRESETMESSAGE2", "PRESETMESSAGE3"}},
+        {"satKVState", false},
+        {"prepTimestampEnabled", true},
+        {"quickSet", 1},
+    };
 }

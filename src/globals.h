@@ -7,6 +7,27 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+
+#include "dates.h"
+#include "modules/language.h"
+#include "modules/orderLib/record.h"
+#include "modules/orderLib/grid.h"
+#include "modules/orderLib/pegboard.h"
+#include "modules/toolbar.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/sound.h"
+#include "platform/task.h"
+
+#include <QColor>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // The settings record: JSON-shaped, because settings pages bind controls to
 // keys by name and the settings merge compares kinds key by key.
@@ -24,6 +45,15 @@ public:
     QJsonArray array(const QString &key) const { return m_obj.value(key).toArray(); }
     bool contains(const QString &key) const { return m_obj.contains(key); }
     void set(const QString &key, const QJsonValue &v) { m_obj.insert(key, v); }
+    void remove(const QString &key) { m_obj.remove(key); }
+
+    // The value when the key holds one of that kind, else the fallback.
+    double numberOr(const QString &key, double fallback) const;
+    bool booleanOr(const QString &key, bool fallback) const;
+    QString textOr(const QString &key, const QString &fallback) const;
+    // A member of a record-valued key ("pegBoard", "currentTheme").
+    QJsonValue member(const QString &record, const QString &key) const { return object(record).value(key); }
+    void setMember(const QString &record, const QString &key, const QJsonValue &v);
 
     const QJsonObject &json() const { return m_obj; }
     QJsonObject &json() { return m_obj; }
@@ -32,27 +62,401 @@ private:
     QJsonObject m_obj;
 };
 
+// Keys whose values are secrets: never logged, never printed; the files that
+// hold them are readable by their owner only.
+bool isSecretKey(const QString &key);
+
+// One entry of a fixed choice list (sound files, toolbar sides, ticket title
+// types): the English name, the text shown as the chosen value, and its
+// position in the list, from 1.
+struct ChoiceEntry {
+    QString name;
+    QString label;
+    int id = 0;
+    QJsonObject toJson() const;
+};
+
+// A colour as fractions of red, green and blue.
+struct Rgb {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    QColor color(double alpha = 1.0) const { return QColor::fromRgbF(float(r), float(g), float(b), float(alpha)); }
+    bool operator==(const Rgb &) const = default;
+};
+
+// A colour theme: four colours of six hexadecimal digits and, on the theme
+// in use, the order in which the screens use them as theme colours 1 to 4.
+struct ThemeRecord {
+    int num = 0;
+    QString themeType; // "default" (built in) or "custom"
+    QString name;
+    QStringList colors;
+    std::optional<QStringList> order;
+    QJsonObject toJson() const;
+    // Nothing when the value is not a record with four colours.
+    static std::optional<ThemeRecord> fromJson(const QJsonValue &v);
+};
+
+// One row of a ticket colour category.
+struct TicketColourEntry {
+    QString name;
+    QString colour = QStringLiteral("ffffff");
+    int id = 0;
+    std::optional<int> tID; // terminals only: the till's terminal number
+    QJsonObject toJson() const;
+    static std::optional<TicketColourEntry> fromJson(const QJsonValue &v);
+};
+
+// The ticket colour record, saved as "KVcolorConfig.json". A category is
+// indexed by position from 1 (the till's record number for categories filled
+// from the till) and may have gaps.
+struct TicketColourConfigs {
+    using Category = std::map<int, TicketColourEntry>;
+    std::map<QString, TicketColourEntry> terminals; // by terminal name
+    Category DEPTS;
+    Category GROUPS;
+    Category KPCATS;
+    Category LOCATIONS;
+    Category MISC;
+    std::optional<QString> savedAppVersion;
+
+    static TicketColourConfigs builtIn();
+    static QStringList categoryNames(); // "DEPTS", "GROUPS", "KPCATS", "LOCATIONS", "MISC"
+    Category *category(const QString &name);
+    const Category *category(const QString &name) const;
+    // A category list is written as an array in index order, a gap as null.
+    QJsonObject toJson() const;
+    // Categories are taken as the record holds them, without merging rows;
+    // a category the record lacks takes its built-in rows.
+    static TicketColourConfigs fromJson(const QJsonObject &o);
+};
+
+struct UserRole {
+    QString roleName;
+    int roleScore = 0;
+    QString lockColour;
+    QString passCode;
+    QJsonObject toJson() const;
+    static std::optional<UserRole> fromJson(const QJsonValue &v);
+};
+
+// Build switches, fixed for the build; nothing changes them at run time.
+struct DevSwitches {
+    bool restoreBackupActive = true;
+    bool createNewTheme = true;
+    bool reorderTheme = true;
+    bool suppressSyncAlert = false;
+    bool useControlPanel = true;
+    bool settingsLocksActive = true;
+};
+
+struct StatusKey {
+    QString name;
+    QString keyType;
+};
+
 struct Globals {
     Config config;
     Config defaults; // a copy of the built-in settings, taken at start
 
     // Each module adds the fields it owns below, in its own section.
 
-    // -- application core --
+    // -- application core: shared tables, settings, log, language, geometry --
+
+    Globals();
+
+    DevSwitches dev;
+    // The visible texts by id, built in English until the language file is read.
+    language::Table language;
+
+    // Mag panel and order summary.
+    bool magPanelToggle = false;
+    double magPanelFontSize = 10;
+    double magPanelListMargin = 10;
+    bool magPanelOrderListToggle = false;
+    bool magPanelAltTextToggle = false;
+    bool magPanelCustomerInfoToggle = false;
+    bool magPanelOrderSummaryToggle = true;
+    bool magPanelConsolidateToggle = false;
+
+    // Statistics of the tickets on screen and of the session (culled tickets).
+    int currentTicketsCount = 0;
+    double currentTicketsElapsedTime = 0; // seconds
+    QString currentTicketsFormattedAverageTime = QStringLiteral("00:00");
+    int culledTicketCount = 0;
+    double culledTicketElapsedTime = 0; // seconds
+    QString allTicketsFormattedAverageTime = QStringLiteral("00:00");
+    QPointer<plat::TextItem> currentAverageTimer;
+    QPointer<plat::TextItem> sessionAverageTimer;
+    // The debug log's last change, as found by the last log check.
+    std::optional<qint64> lastLogTimeStamp;
+    std::optional<DateTable> lastLogTime;
+
+    TicketColourConfigs ticketColourConfigs;
+
+    double pageHeaderTextHeight = 14;
+    double pageHeaderBackgroundHeight = 14 * 1.65;
+
+    QString appName = QStringLiteral("Plovara 2");
+    QString appVersion = QStringLiteral("2.156");
+
+    // The debug log: the in-memory entries, written when there are more than
+    // maxDebugTableSize of them, looked at every debugInterval ms.
+    QStringList PTDEBUGLOG;
+    int maxDebugTableSize = 50;
+    qint64 maxDebugLogSize = 10000000; // bytes
+    int debugInterval = 30000;         // ms
+    QString debugLogFile = QStringLiteral("plovaradebuglog.txt");
+    bool appDebugOn = true;
+    std::function<void(const QString &)> consoleSink; // stderr when empty
+
+    std::optional<qint64> savedOrderTimeStamp;
+    // The peg slots: slot n is entry n - 1; empty is free, else the key of
+    // the pegged order.
+    std::vector<QString> pegIndex = std::vector<QString>(100);
+
+    // The app clock on the peg board and its format.
+    QPointer<plat::TextItem> clock;
+    QString clockFormat = QStringLiteral("%l:%M%p");
+
+    bool altTextToggle = false;
+    bool flipTicketToggle = false;
+    bool orderGridNumberLabels = false;
+    std::optional<int> selectedItemRow;
+    std::optional<int> selectedRowCount;
+    QStringList highlightColours;
+    QString highlightColorSelected;
+
+    // The visible screen in content units, and the menu area beside the
+    // docked toolbar (setGlobals).
+    double screenTop = 0;
+    double screenLeft = 0;
+    double screenBottom = 0;
+    double screenRight = 0;
+    double screenWidth = 0;
+    double screenHeight = 0;
+    double centerX = 0;
+    double centerY = 0;
+    double menuTop = 0;
+    double menuLeft = 0;
+    double menuWidth = 0;
+    double menuHeight = 0;
+    QString orientation = QStringLiteral("PORTRAIT");
+
+    std::vector<ThemeRecord> themes; // the built-in themes
+    // The current theme's four colours in its order (fillThemeColors).
+    std::vector<Rgb> themeColors;
+
+    // Sound n is the file named after entry n with ".mp3"; entry 1 plays nothing.
+    std::vector<ChoiceEntry> soundFiles;
+    int soundVolMin = 1;
+    int soundVolMax = 100;
+    int minAudioChannels = 1;
+    int maxAudioChannels = 6;
+
+    std::vector<ChoiceEntry> toolbarDockOptions; // 1 TOP, 2 BOTTOM, 3 LEFT, 4 RIGHT
+    std::vector<ChoiceEntry> ticketTitleOptions;
+
+    std::vector<UserRole> defaultUserRoles;
+    std::vector<UserRole> userRoles;
+    std::optional<int> currentRoleScoreUnlocked;
+    std::optional<QString> currentRoleNameUnlocked;
+    bool currentRoleIsEditing = false;
+    std::map<QString, int> lockIDs; // lock slot id -> score
+    QString lockFile = QStringLiteral("lock-ids");
+    QString userRoleFile = QStringLiteral("user-roles");
+    QSet<QString> scenesWithLocks;
+
+    int doubleTapDelay = 500; // ms
+    double tileWidth = 1;
+    double tileHeight = 1;
+
+    QString configFile = QStringLiteral("KVconfig.json");
+    QString colourConfigFile = QStringLiteral("KVcolorConfig.json");
+    QString inputConfigFile = QStringLiteral("KVinputConfig.json");
+    QString orderFile = QStringLiteral("orders.json");
+    QStringList configFilesToSend;
+    bool restoringBackup = false;
+
+    // Sample "KPPRINT" documents for the demo tickets.
+    QStringList demoData;
+    std::map<int, StatusKey> statuskeys; // by status-key record number
+    std::map<int, QString> listplus;     // list-PLU record number -> name
+    std::optional<int> showGridCols;
+    std::optional<int> showGridRows;
+    // The till link: the settings file its requests use when none is named,
+    // its socket time-out in seconds and its reply poll in ms.
+    QString exportedConfigFile = QStringLiteral("KVconfig.json");
+    int nGetDataTimeout = 8;
+    int receiveTimerInterval = 20;
+
+    // -- application core: start-up, scenes, re-initialisation, dialogs --
+
+    // The input gate: while true, toolbar and menu handlers ignore input.
+    bool BLOCK_INPUT = false;
+    // The coroutine of start-up, later of the latest re-initialisation. One
+    // of them is in progress exactly while it exists and has not ended.
+    plat::Task InitThread;
+    plat::TimerId InitPokeTimer = 0;
+    // The screen whose show the init coroutine is waiting for.
+    QString initAwaitedScene;
+    plat::Task syncThread;
+    plat::TimerId checkTimer = 0; // the accept poll of the order receiver
+    QString soFar;                // the order receiver's buffer
+    bool networkStarted = false;  // start-up has started the order receiver
+    bool isStartup = false;
+    qint64 suspendTime = 0; // epoch seconds
+    qint64 resumeTime = 0;
+    bool suspended = false; // a suspend has been reported and no resume since
+    bool suspendWarningPressed = false;
+    bool inComms = false;
+    bool inBackgroundComms = false;
+    bool inPrinterComms = false;
+    plat::TimerId liveStatsTimer = 0;
+    plat::TimerId orderTickTimer = 0;
+    plat::TimerId logFlushTimer = 0;
+    int fullScreenKeyListener = 0;
+    // Kept for the life of the process, so every rebuild can send it behind the screens.
+    QPointer<plat::ImageItem> startupLogo;
+
+    struct SceneEntry {
+        bool destroyOnExit = false;
+        bool doNotRestore = false;
+    };
+    struct SceneState {
+        QString thisScene;
+        QString lastScene;
+    };
+    static std::map<QString, SceneEntry> builtInSceneList();
+    std::map<QString, SceneEntry> sceneList = builtInSceneList();
+    QStringList sceneIndex; // screens created through the scene manager, in order
+    SceneState state;
+    QString transition;                // change effect; empty: none
+    std::optional<int> transitionTime; // unset: the change takes no time
+
+    // Dialog metrics, recomputed at the start of every dialog.
+    double dialogWidth = 0;
+    double dialogHeight = 0;
+    double dialogX = 0;
+    double dialogY = 0;
+    double DialogTitleFontSize = 14;
+    double xMargins = 5;
+    double nFloorPlanButtonHeight = 30;
+    double toolbarButtonFontSize = 12;
+    double dialogBackgroundRed = 55.0 / 255;
+    double dialogBackgroundGreen = 55.0 / 255;
+    double dialogBackgroundBlue = 55.0 / 255;
+    // The one number pad: its group, the digits typed and the text showing them.
+    struct NumberPadState {
+        QPointer<plat::Group> pad;
+        QString entry;
+        QPointer<plat::TextItem> field;
+    };
+    NumberPadState numberPad;
 
     // -- orders and tickets --
 
+    // The order store: order key to record, in order of arrival.
+    oLib::OrderStore orderData;
+    // The records of the theme preview; its ticket is drawn from the first.
+    std::vector<oLib::OrderRecord> fakeOrderData;
+    // The selection: the selected ticket or pegged cell, and the ticket whose
+    // list holds the cursor row. Tickets come and go, so both are guarded.
+    QPointer<QGraphicsObject> orderTicketSelected;
+    QPointer<QGraphicsObject> selectedItemTicket;
+    // The number of the next demo order; drawn on first use.
+    std::optional<int> demoCounter;
+    // Counts the order keys made, so that no two are alike.
+    quint64 orderKeySequence = 0;
+    // The order backup: the last save on the program's clock (ms since
+    // start), and the one save waiting for the end of that save's second.
+    std::optional<qint64> savedOrderMs;
+    plat::TimerId deferredOrderSave = 0;
+    // The orders screen's view while the screen exists.
+    QPointer<plat::Group> orderSceneGroup;
+    // Set by the settings pages to have the orders and archive screens
+    // repaint in the theme colours; the orders screen clears it.
+    bool themeChanged = false;
+    // The order receiver's sockets and read poll; made by net on first use.
+    struct OrderReceiver;
+    std::shared_ptr<OrderReceiver> orderReceiver;
+
+    // The two grids: their scroll views (kept by their screens), the groups
+    // of their tiles and their tile indexes.
+    QPointer<plat::kit::ScrollView> orderScrollView;
+    QPointer<plat::kit::ScrollView> recallScrollView;
+    QPointer<plat::Group> dropTargetGroup;
+    QPointer<plat::Group> recallDropTargetGroup;
+    oLib::TileIndex dropTargetIndex;
+    oLib::TileIndex recallDropTargetIndex;
+    // The order-grid area beside the docked toolbar, set by the toolbar.
+    double orderGridX = 0;
+    double orderGridY = 0;
+    double orderGridWidth = 0;
+    double orderGridHeight = 0;
+    // The sound loaded last.
+    std::optional<plat::SoundClip> soundEffect;
+    // The peg board below the order grid, while the orders screen has one.
+    QPointer<oLib::PegBoard> pegBoard;
+    // The texts of the toolbar's count tiles, which the statistics tick
+    // writes each second. The toolbar sets them when it builds its tiles;
+    // any may be missing (the pegged count exists only with pegging on).
+    struct CountTiles {
+        QPointer<plat::TextItem> liveStatTxt;
+        QPointer<plat::TextItem> pegStatTxt;
+        QPointer<plat::TextItem> greenStatText;
+        QPointer<plat::TextItem> amberStatText;
+        QPointer<plat::TextItem> redStatText;
+    };
+    CountTiles countTiles;
+
     // -- operator controls --
 
+    // The toolbar's modes, its gesture state and its display group.
+    toolBar::State toolbar;
+
     // -- till link --
+
+    // One program-data file of the till: the name of its cached copy in the
+    // caches directory, the till's number for it and its category name.
+    struct ProgramDataFile {
+        QString fileName;
+        QString fileNum;
+        QString name;
+        bool fromFileInstead = false; // keep the cached copy, ask the till for nothing
+    };
+    // The program-data files the sync fetches, in this order.
+    QList<ProgramDataFile> comms{
+        {QStringLiteral("depts.xml"), QStringLiteral("55"), QStringLiteral("DEPTS")},
+        {QStringLiteral("groups.xml"), QStringLiteral("2"), QStringLiteral("GROUPS")},
+        {QStringLiteral("kpcats.xml"), QStringLiteral("47"), QStringLiteral("KPCATS")},
+        {QStringLiteral("terminals.xml"), QStringLiteral("301"), QStringLiteral("TERMINALS")},
+        {QStringLiteral("locations.xml"), QStringLiteral("44"), QStringLiteral("LOCATIONS")},
+        {QStringLiteral("statuskeys.xml"), QStringLiteral("53"), QStringLiteral("STATUSKEYS")},
+    };
+    // The till requests waiting in line and the one being served; made by
+    // the till link on its first request.
+    struct TillLink;
+    std::shared_ptr<TillLink> tillLink;
+    // The task of the latest kitchen print job. Each job's request keeps its
+    // own task, so a job started while another waits takes the slot over
+    // without taking the other's report.
+    plat::Task printTicketThread;
 
     // -- control panel --
 };
 
-// `G` (also reached as `Globals` in the original naming) lives as long as the
-// process. Tests start from a fresh one with resetGlobals().
+// `G` lives as long as the process. Start-up builds it with resetGlobals()
+// before anything else; tests start from a fresh one the same way.
 extern Globals G;
 void resetGlobals();
 
-// The built-in settings record.
+// The default pass codes of the built-in roles are settings of the
+// installation: this copies them from `config` into `defaultUserRoles`.
+void applyDefaultPassCodes();
+
+// The built-in settings record, every key with its built-in value. It takes
+// the themes, the toolbar sides and the screen size from G, so G's tables
+// and screen bounds must be in place.
 QJsonObject builtInConfig();

@@ -1,12 +1,253 @@
 #include "modules/logging.h"
 
+#include "dates.h"
+#include "globals.h"
+#include "modules/flib.h"
+#include "platform/alertbox.h"
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/mail.h"
+#include "session.h"
+
+#include <QFile>
+
+#include <cmath>
 #include <cstdio>
+
+#ifndef PLV_SUPPORT_MAIL
+#define PLV_SUPPORT_MAIL "support@plovara.example"
+#endif
 
 namespace logging {
 
+namespace {
+
+// A flush that cannot write keeps the entries for the next one, but no more
+// than this many, so a full disk cannot make the log eat the memory.
+constexpr int kMaxUnwrittenEntries = 5000;
+
+QString logTimeFile()
+{
+    return QStringLiteral("logtime.txt");
+}
+
+void toConsole(const QString &line)
+{
+    if (G.consoleSink) {
+        G.consoleSink(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QString orNil(const QString &s)
+{
+    return s.isEmpty() ? QStringLiteral("nil") : s;
+}
+
+void flush()
+{
+    checkLogs();
+    const QString path = plat::pathFor(G.debugLogFile);
+    QFile f(path);
+    // Log lines are appended: a cut-off write can lose at most the end of
+    // the last line, and the file is never rewritten whole.
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (ok) {
+        QByteArray text;
+        for (const QString &entry : G.PTDEBUGLOG) {
+            text += entry.toUtf8();
+            text += '\n';
+        }
+        ok = f.write(text) == text.size();
+        ok = f.flush() && ok;
+    }
+    if (!ok) {
+        toConsole(QStringLiteral("ERROR: could not write the debug log ") + path + QStringLiteral(": ") + f.errorString());
+        while (G.PTDEBUGLOG.size() > kMaxUnwrittenEntries)
+            G.PTDEBUGLOG.removeFirst();
+        return;
+    }
+    G.PTDEBUGLOG.clear();
+    lprint(QStringLiteral("Wrote to Debug Logs..."));
+}
+
+} // namespace
+
+QString logText(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return logText(v.toBool());
+    case QJsonValue::Double:
+        return logText(v.toDouble());
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return QStringLiteral("table");
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nil");
+}
+
+QString tag(const QString &module, const QString &function)
+{
+    return QLatin1Char('[') + module + QStringLiteral("] ") + function + QStringLiteral(" > ");
+}
+
 void lprintParts(const QStringList &parts)
 {
-    std::fprintf(stderr, "[L] %s\n", qPrintable(parts.join(QLatin1Char(' '))));
+    if (!G.appDebugOn)
+        return;
+    QString console = QStringLiteral("[L] ");
+    QString entry = formatDate(QStringLiteral("%x %X")) + QStringLiteral("     ");
+    for (const QString &p : parts) {
+        console += QLatin1Char('\t') + p;
+        entry += QLatin1Char(' ') + p;
+    }
+    toConsole(console);
+    G.PTDEBUGLOG.append(entry);
+}
+
+void printParts(const QStringList &parts)
+{
+    toConsole(parts.join(QLatin1Char('\t')));
+}
+
+void setConsoleSink(ConsoleSink sink)
+{
+    G.consoleSink = std::move(sink);
+}
+
+void appDebug(bool on)
+{
+    G.appDebugOn = on;
+}
+
+static void trace(const QString &functionName, const QString &moduleName, const QString &what)
+{
+    const QString fn = functionName.isNull() ? QStringLiteral("UNDEFINED") : functionName;
+    const QString mod = moduleName.isNull() ? QStringLiteral("UNDEFINED") : moduleName.toUpper();
+    lprint(QLatin1Char('[') + mod + QStringLiteral("] ") + fn, what);
+}
+
+void enterFunction(const QString &functionName, const QString &moduleName)
+{
+    trace(functionName, moduleName, QStringLiteral(" >> Entering..."));
+}
+
+void exitFunction(const QString &functionName, const QString &moduleName)
+{
+    trace(functionName, moduleName, QStringLiteral(" << Exiting..."));
+}
+
+void saveLog(bool force)
+{
+    if (G.PTDEBUGLOG.size() > G.maxDebugTableSize)
+        flush();
+    if (force)
+        flush();
+}
+
+plat::TimerId startPeriodicSave()
+{
+    return plat::clock().repeat(G.debugInterval, [](plat::TimerId) { saveLog(false); });
+}
+
+void checkLogs()
+{
+    const QString path = plat::pathFor(G.debugLogFile);
+    if (fLib::doesFileExist(G.debugLogFile, plat::Dir::Documents)) {
+        lprint(QStringLiteral("Existing Debug Log found"));
+        const qint64 modified = plat::modifiedTime(path);
+        const qint64 size = plat::fileSize(path);
+        G.lastLogTimeStamp = modified;
+        G.lastLogTime = dateTable(modified);
+        const qint64 hours = qint64(std::floor(double(plat::clock().epochSeconds() - modified) / 3600.0));
+        lprint(QStringLiteral("Hours Since File Created: "), hours);
+        if (hours > 48)
+            deleteLogs();
+        if (size > G.maxDebugLogSize) {
+            lprint(QStringLiteral("log file is over max size, delete it"));
+            deleteLogs();
+        }
+    } else {
+        lprint(QStringLiteral("Debug Log does not exist. Creating one."));
+        createLogs();
+    }
+    checkSessionTime();
+}
+
+void createLogs()
+{
+    lprint(QStringLiteral("Creating Log File..."));
+    QString error;
+    const QByteArray created = QByteArray::number(plat::clock().epochSeconds());
+    if (!plat::writeFileAtomic(plat::pathFor(G.debugLogFile), created + '\n', &error))
+        lprint(QStringLiteral("ERROR: could not create the debug log: "), error);
+    const QByteArray stamp = QByteArray::number(plat::clock().epochSeconds());
+    if (!plat::writeFileAtomic(plat::pathFor(logTimeFile()), stamp, &error))
+        lprint(QStringLiteral("ERROR: could not write the log time stamp: "), error);
+}
+
+void deleteLogs()
+{
+    QFile log(plat::pathFor(G.debugLogFile));
+    if (log.remove())
+        lprint(QStringLiteral("Log File Deleted"));
+    else
+        lprint(QStringLiteral("Attempted to delete Log File ... Log File does not exist..."), log.errorString());
+    QFile stamp(plat::pathFor(logTimeFile()));
+    if (stamp.remove())
+        lprint(QStringLiteral("Log File TimeStamp Deleted"));
+    else
+        lprint(QStringLiteral("Attempted to delete Log File TimeStamp... File does not exist..."), stamp.errorString());
+}
+
+QString supportMailAddress()
+{
+    return QStringLiteral(PLV_SUPPORT_MAIL);
+}
+
+void emailLog()
+{
+    enterFunction(QStringLiteral("emailLog"), QStringLiteral("LOGGING"));
+    saveLog(false);
+    const plat::DeviceInfo info = plat::device().info();
+    const QStringList lines{
+        QString(),
+        QStringLiteral("Version: ") + G.appVersion,
+        QStringLiteral("Protocol: ") + logText(G.config.value(QStringLiteral("nProtocolInUse"))),
+        QStringLiteral("Device Model: ") + orNil(info.model),
+        QStringLiteral("Platform: ") + orNil(info.platformName) + QStringLiteral(" (") + orNil(info.platformVersion)
+            + QStringLiteral(")"),
+        QStringLiteral("Architecture: ") + orNil(info.architecture),
+        QString(),
+        QStringLiteral("Please include any relevant information and description of the problem before submitting:"),
+        QStringLiteral("If you experienced a 'crash' or 'lockup', please include the time & date of the problem."),
+    };
+    QString body;
+    for (const QString &l : lines)
+        body += l + QLatin1Char('\n');
+    lprint(body);
+
+    plat::MailRequest mail;
+    mail.to = QStringList{supportMailAddress()};
+    mail.subject = QStringLiteral("Plovara Debug Log File");
+    mail.body = body;
+    mail.attachments.push_back({plat::pathFor(G.debugLogFile), QStringLiteral("text/html")});
+    const plat::MailOutcome outcome = plat::mailSender().compose(mail);
+    if (!outcome.opened()) {
+        lprint(QStringLiteral("WARNING: no mail program: "), outcome.error);
+        plat::showNativeAlert(QStringLiteral("Alert!"), QStringLiteral("Mail cannot be send."), {QStringLiteral("OK")});
+    } else if (outcome.status == plat::MailOutcome::Status::OpenedWithoutAttachment) {
+        lprint(QStringLiteral("WARNING: the mail was opened without the debug log attached: "), outcome.error);
+    }
+    exitFunction(QStringLiteral("emailLog"), QStringLiteral("LOGGING"));
 }
 
 } // namespace logging

@@ -63,6 +63,13 @@ QString objectName(const QGraphicsItem *item)
     return item ? item->data(kNameKey).toString() : QString();
 }
 
+std::weak_ptr<const void> TouchDispatch::lifetime() const
+{
+    if (!m_lifetime)
+        m_lifetime = std::make_shared<const char>('\0');
+    return m_lifetime;
+}
+
 bool TouchDispatch::dispatchTouch(QGraphicsItem *self, TouchEvent::Phase phase, QGraphicsSceneMouseEvent *e)
 {
     if (!onTouch)

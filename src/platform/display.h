@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QGraphicsSceneMouseEvent;
 
@@ -46,9 +47,16 @@ class TouchDispatch {
 public:
     TouchHandler onTouch;
 
+    // Expires when the item is destroyed. A QPointer cannot watch items that
+    // are no QObject (rectangles, circles), so whoever outlives one keeps this.
+    std::weak_ptr<const void> lifetime() const;
+
 protected:
     bool dispatchTouch(QGraphicsItem *self, TouchEvent::Phase phase, QGraphicsSceneMouseEvent *e);
     bool m_touchOpen = false;
+
+private:
+    mutable std::shared_ptr<const char> m_lifetime; // made on first request
 };
 
 template <class Base>

@@ -1,0 +1,7 @@
+#include "modules/inputDevice.h"
+
+namespace inputDevices {
+
+void start() {}
+
+} // namespace inputDevices

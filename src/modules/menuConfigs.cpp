@@ -1,0 +1,7 @@
+#include "modules/menuConfigs.h"
+
+namespace menus {
+
+void getMenuData() {}
+
+} // namespace menus

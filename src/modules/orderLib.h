@@ -1,0 +1,59 @@
+#pragma once
+
+// The order library: order intake, the order store, tickets, timers and
+// statistics.
+
+#include "modules/orderLib/grid.h"
+#include "modules/orderLib/record.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace oLib {
+
+// The display object of one order on the order or archive grid.
+class OrderTicket;
+
+// Where an order document comes from. Only a till's order restarts the
+// order receiver's accept poll when its intake ends.
+enum class OrderSource { Till, Demo, Preview };
+
+// Reads one "KPPRINT" document into an order record, arranges its items,
+// keys it and stores it in G.orderData (a preview in G.fakeOrderData), then
+// has its ticket drawn unless its status key suppresses it here. Returns the
+// example ticket of a preview, otherwise nothing. Bad documents are logged
+// and dropped. A till's order starts the receiver's accept poll again on
+// every way out.
+OrderTicket *processXML(const QString &text, OrderSource source = OrderSource::Till);
+
+// White space removed at the start, at the end of a text.
+QString ltrim(const QString &text);
+QString rtrim(const QString &text);
+
+// The ticket's length in tiles for the order under `key`.
+int calculateTicketLength(const QString &key);
+
+struct TicketOptions {
+    QString index; // the order key; ignored for a preview
+    int length = 1; // in tiles
+    std::optional<GridPos> pos; // the top tile; found on the grid when absent
+    bool hasListener = true;
+    bool isFake = false; // the theme preview, drawn from G.fakeOrderData
+};
+// Whether drawing a finished ticket sends its kitchen print. The screens
+// that re-create tickets skip it.
+enum class FinishedPrint { Send, Skip };
+// Draws the order's ticket and returns it, or nothing.
+OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print = FinishedPrint::Send);
+// Lets the text modifier of a newly drawn ticket's order act.
+void actionTicketModifiers(OrderTicket *ticket);
+// Plays the sound with that number of the sound list; 1 is "NONE".
+void playSoundFile(int soundIndex);
+
+// The one-second ticks of the run frame: statistics and culling, and the
+// ticket and peg timers.
+void countLiveTickets();
+void doTimers();
+
+} // namespace oLib

@@ -1,0 +1,222 @@
+#include "modules/orderLib/document.h"
+
+#include "modules/logging.h"
+#include "modules/orderLib.h"
+#include "modules/xmlsp.h"
+
+namespace oLib {
+
+namespace {
+
+// The texts of an element's children, in order, whatever their tags. A child
+// without text adds nothing.
+QStringList childTexts(const xml::XmlNode &node, QString (*clean)(const QString &))
+{
+    QStringList out;
+    for (const auto &child : node.children()) {
+        if (std::optional<QString> v = child->value())
+            out.append(clean ? clean(*v) : *v);
+    }
+    return out;
+}
+
+OrderCustomerInfo readCustomerInfo(const xml::XmlNode &node)
+{
+    OrderCustomerInfo c;
+    const std::pair<const char *, std::optional<QString> OrderCustomerInfo::*> fields[] = {
+        {"NUMBER", &OrderCustomerInfo::number},     {"FIRSTNAME", &OrderCustomerInfo::firstName},
+        {"LASTNAME", &OrderCustomerInfo::lastName}, {"ADDRESS1", &OrderCustomerInfo::address1},
+        {"ADDRESS2", &OrderCustomerInfo::address2}, {"ADDRESS3", &OrderCustomerInfo::address3},
+        {"ADDRESS4", &OrderCustomerInfo::address4}, {"POSTCODE", &OrderCustomerInfo::postCode},
+        {"PHONE1", &OrderCustomerInfo::phone1},     {"PHONE2", &OrderCustomerInfo::phone2},
+        {"PHONE3", &OrderCustomerInfo::phone3},     {"NOTE1", &OrderCustomerInfo::note1},
+        {"NOTE2", &OrderCustomerInfo::note2},       {"NOTE3", &OrderCustomerInfo::note3},
+        {"NOTE4", &OrderCustomerInfo::note4},
+    };
+    for (const auto &child : node.children()) {
+        for (const auto &[tag, field] : fields) {
+            if (child->name() == QLatin1String(tag)) {
+                c.*field = child->value();
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+OrderWebshopInfo readWebshop(const xml::XmlNode &node)
+{
+    OrderWebshopInfo w;
+    for (const auto &child : node.children()) {
+        if (child->name() == QLatin1String("ORDERNOTES"))
+            w.orderNotes = childTexts(*child, nullptr);
+        else if (child->name() == QLatin1String("ORDERINFOLINES"))
+            w.orderInfo = childTexts(*child, cleanInfoLine);
+    }
+    return w;
+}
+
+void readNewHeader(const xml::XmlNode &node, OrderRecord &r)
+{
+    for (const auto &child : node.children()) {
+        const QString tag = child->name();
+        if (tag == QLatin1String("CHECKTEXT")) {
+            r.checkText = child->value();
+        } else if (tag == QLatin1String("ORDERNUMBER")) {
+            r.orderNumber2 = child->value();
+        } else if (tag == QLatin1String("TABLE")) {
+            r.tableNumber = child->value();
+        } else if (tag == QLatin1String("COVERS")) {
+            r.covers = child->value();
+        } else if (tag == QLatin1String("EATINTEXT")) {
+            r.eatinText = child->value();
+            r.eatinRecord = child->attribute(QStringLiteral("record"));
+            logging::print(QStringLiteral("eatinRecord: ") + logging::logText(r.eatinRecord));
+        } else if (tag == QLatin1String("LOCATIONTEXT")) {
+            r.locationText = child->value();
+        } else if (tag == QLatin1String("WENDARYCODE")) {
+            r.wendaryRef = child->value();
+        } else if (tag == QLatin1String("WEBSALEID")) {
+            r.websaleID = child->value();
+        } else if (tag == QLatin1String("CUSTOMERINFO")) {
+            logging::print(QStringLiteral("processing customer information..."));
+            r.customerInfo = readCustomerInfo(*child);
+        } else if (tag == QLatin1String("WEBSHOP")) {
+            logging::print(QStringLiteral("processing web sale information..."));
+            r.webshopInfo = readWebshop(*child);
+        }
+    }
+}
+
+void readHeader(const xml::XmlNode &node, OrderRecord &r)
+{
+    for (const auto &child : node.children()) {
+        const QString tag = child->name();
+        if (tag == QLatin1String("CHECKNUMBER")) {
+            r.checkNumber = child->value();
+        } else if (tag == QLatin1String("ORDERNUMBER")) {
+            r.orderNumber = child->value();
+            r.orderType = QStringLiteral("ORDERNUMBER");
+        } else if (tag == QLatin1String("COVERS")) {
+            // The covers of the newer header block win wherever it stands.
+            if (!r.covers)
+                r.covers = child->value();
+        } else if (tag == QLatin1String("REFTEXT")) {
+            r.refText = child->value();
+        } else if (tag == QLatin1String("TABLE")) {
+            r.tableNumber = child->value();
+        } else if (tag == QLatin1String("NEWHEADER")) {
+            readNewHeader(*child, r);
+        }
+    }
+}
+
+OrderItem readItem(const xml::XmlNode &node)
+{
+    OrderItem i;
+    i.name = node.value();
+    i.color = node.attribute(QStringLiteral("Colour"));
+    for (const auto &child : node.children()) {
+        const QString tag = child->name();
+        if (tag == QLatin1String("PRICE")) {
+            i.price = child->value();
+        } else if (tag == QLatin1String("QTY")) {
+            i.qty = child->value();
+        } else if (tag == QLatin1String("SEAT")) {
+            i.seat = child->value();
+        } else if (tag == QLatin1String("ALTTEXT")) {
+            i.altText = child->value();
+        } else if (tag == QLatin1String("RECORD")) {
+            i.record = child->value();
+        } else if (tag == QLatin1String("PARENTRECORD") || tag == QLatin1String("PARENT_PLUREC")) {
+            i.parentRecord = child->value();
+        } else if (tag == QLatin1String("DEPT")) {
+            i.deptNum = child->attribute(QStringLiteral("number"));
+            i.deptName = child->attribute(QStringLiteral("name"));
+        } else if (tag == QLatin1String("GROUP")) {
+            i.groupNum = child->attribute(QStringLiteral("number"));
+            i.groupName = child->attribute(QStringLiteral("name"));
+        } else if (tag == QLatin1String("CAT")) {
+            i.catNum = child->attribute(QStringLiteral("number"));
+            i.catName = child->attribute(QStringLiteral("name"));
+        } else if (tag == QLatin1String("CONDIMENT")) {
+            i.condiment = true;
+        } else if (tag == QLatin1String("NUMBER")) {
+            i.itemNum = child->value();
+        } else if (tag == QLatin1String("FROMLISTPLU")) {
+            i.fromListPLU = child->value();
+        } else if (tag == QLatin1String("FROMSETMENU")) {
+            for (const auto &part : child->children()) {
+                if (part->name() == QLatin1String("RECORD"))
+                    i.setMenuRecord = part->value();
+                else if (part->name() == QLatin1String("ITEM"))
+                    i.setMenuItem = part->value();
+            }
+        } else if (tag == QLatin1String("TEXTMESSAGE")) {
+            i.textMessage = true;
+        }
+    }
+    return i;
+}
+
+void readTrailer(const xml::XmlNode &node, OrderRecord &r)
+{
+    for (const auto &child : node.children()) {
+        const QString tag = child->name();
+        if (tag == QLatin1String("CLERK"))
+            r.clerk = child->value();
+        else if (tag == QLatin1String("MACHINE"))
+            r.machine = child->value();
+        else if (tag == QLatin1String("TIME"))
+            r.time = child->value();
+        else if (tag == QLatin1String("CONSEC"))
+            r.consec = child->value();
+    }
+}
+
+} // namespace
+
+void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
+{
+    for (const auto &child : kpprint.children()) {
+        const QString tag = child->name();
+        if (tag == QLatin1String("HEADER"))
+            readHeader(*child, record);
+        else if (tag == QLatin1String("ITEM"))
+            record.items.push_back(readItem(*child));
+        else if (tag == QLatin1String("TRAILER"))
+            readTrailer(*child, record);
+    }
+}
+
+QString cleanInfoLine(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        if (line[k] == QChar(0x00A7) && k + 1 < line.size() && line[k + 1].isLetter()) {
+            ++k;
+            continue;
+        }
+        out += line[k];
+    }
+    return ltrim(rtrim(out));
+}
+
+QString ltrim(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    return text.mid(start);
+}
+
+QString rtrim(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
+} // namespace oLib

@@ -1,0 +1,300 @@
+#include "modules/orderLib/grid.h"
+
+#include "globals.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
+#include "platform/kit/scrollview.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace oLib {
+
+namespace {
+
+const QString kModule = QStringLiteral("ORDERLIB");
+
+// The 12 units taken across the direction of scrolling leave room for the
+// scroll bar.
+constexpr double kScrollBarRoom = 12;
+
+struct GridSlots {
+    QPointer<plat::kit::ScrollView> &view;
+    QPointer<plat::Group> &group;
+    TileIndex &index;
+    QString viewName;
+    QString groupName;
+};
+
+GridSlots slotsOf(GridKind kind)
+{
+    if (kind == GridKind::Archive)
+        return {G.recallScrollView, G.recallDropTargetGroup, G.recallDropTargetIndex,
+                QStringLiteral("Archive Scroll View"), QStringLiteral("Archive Drop Target Grid")};
+    return {G.orderScrollView, G.dropTargetGroup, G.dropTargetIndex, QStringLiteral("Order Scroll View"),
+            QStringLiteral("Order Drop Target Grid")};
+}
+
+QString themeName()
+{
+    return G.config.member(QStringLiteral("currentTheme"), QStringLiteral("name")).toString();
+}
+
+// The custom background or logo shows through the grid: the grid is then
+// all but invisible.
+bool gridOverCustomImage()
+{
+    return themeName() == QLatin1String("Brindleau") || G.config.booleanOr(QStringLiteral("customBackgroundEnabled"), false)
+        || G.config.booleanOr(QStringLiteral("customLogoEnabled"), false);
+}
+
+bool horizontalMode()
+{
+    return G.config.booleanOr(QStringLiteral("horizontalMode"), true);
+}
+
+QColor tileColour(bool occupied)
+{
+    if (G.themeColors.size() < 2)
+        fLib::fillThemeColors();
+    const size_t i = occupied ? 1 : 0;
+    if (G.themeColors.size() <= i)
+        return occupied ? Qt::darkGray : Qt::lightGray;
+    return G.themeColors[i].color(1.0);
+}
+
+void fillTile(TileIndex &index, int row, int col, bool occupied)
+{
+    TileIndex::Entry *e = index.at(row, col);
+    if (!e || !e->tile || !e->tile->bg)
+        return;
+    e->tile->bg->setFill(tileColour(occupied));
+}
+
+int settingAtLeastOne(const QString &key, int fallback)
+{
+    const double v = G.config.numberOr(key, fallback);
+    if (!std::isfinite(v) || v < 1)
+        return 1;
+    return int(v);
+}
+
+} // namespace
+
+GridKind gridKindForStatus(const QString &orderStatus)
+{
+    return orderStatus == QLatin1String("FINISHED") ? GridKind::Archive : GridKind::Order;
+}
+
+QString gridKindName(GridKind kind)
+{
+    return kind == GridKind::Archive ? QStringLiteral("ARCHIVE") : QStringLiteral("ORDER");
+}
+
+GridTile::GridTile(int row_, int col_, int num_, double x, double y, double width, double height,
+                   QGraphicsItem *parent)
+    : plat::Group(parent), num(num_), row(row_), col(col_), xPos(x), yPos(y)
+{
+    setPos(x, y);
+    bg = new plat::RectItem(0, 0, width, height, this);
+    bg->setStroke(plat::rgbF(0.5, 0.5, 0.5, 0.05), 1);
+    plat::setObjectName(this, QStringLiteral("Grid Tile %1").arg(num));
+}
+
+TileIndex::Entry *TileIndex::at(int row, int col)
+{
+    if (row < 1 || row > rowCount())
+        return nullptr;
+    auto &r = m_rows[size_t(row - 1)];
+    if (col < 1 || col > int(r.size()))
+        return nullptr;
+    return &r[size_t(col - 1)];
+}
+
+const TileIndex::Entry *TileIndex::at(int row, int col) const
+{
+    return const_cast<TileIndex *>(this)->at(row, col);
+}
+
+void TileIndex::put(int row, int col, GridTile *tile)
+{
+    if (row < 1 || col < 1)
+        return;
+    if (int(m_rows.size()) < row)
+        m_rows.resize(size_t(row));
+    auto &r = m_rows[size_t(row - 1)];
+    if (int(r.size()) < col)
+        r.resize(size_t(col));
+    r[size_t(col - 1)] = Entry{tile, false};
+}
+
+int TileIndex::occupiedCount() const
+{
+    int n = 0;
+    for (const auto &r : m_rows)
+        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return e.tile && e.occupied; }));
+    return n;
+}
+
+int TileIndex::tileCount() const
+{
+    int n = 0;
+    for (const auto &r : m_rows)
+        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return !e.tile.isNull(); }));
+    return n;
+}
+
+TileIndex &tileIndex(GridKind kind)
+{
+    return kind == GridKind::Archive ? G.recallDropTargetIndex : G.dropTargetIndex;
+}
+
+plat::kit::ScrollView *createScrollView()
+{
+    auto *view = new plat::kit::ScrollView(G.orderGridWidth - 2, G.orderGridHeight);
+    view->setPos(G.orderGridX + 1, G.orderGridY);
+    view->setBackgroundVisible(!gridOverCustomImage());
+    view->setScrollSize(G.orderGridWidth, G.orderGridHeight);
+    const bool horizontal = horizontalMode();
+    view->setScrollsHorizontally(horizontal);
+    view->setScrollsVertically(!horizontal);
+    return view;
+}
+
+plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optional<int> rowsArg, GridKind kind)
+{
+    logging::enterFunction(QStringLiteral("createScrollGrid"), kModule);
+    const int cols = std::max(1, colsArg.value_or(settingAtLeastOne(QStringLiteral("columns"), 7)));
+    const int rows = std::max(1, rowsArg.value_or(settingAtLeastOne(QStringLiteral("rows"), 5)));
+    const bool horizontal = horizontalMode();
+
+    GridSlots slots = slotsOf(kind);
+    plat::kit::ScrollView *view = slots.view;
+    if (!view) {
+        view = createScrollView();
+        plat::setObjectName(view, slots.viewName);
+    }
+    plat::setObjectName(view->content(), slots.viewName + QStringLiteral(" CONTENT GROUP"));
+
+    if (horizontal) {
+        G.tileWidth = std::max(1.0, std::floor(G.orderGridWidth / cols));
+        G.tileHeight = std::max(1.0, std::floor((G.orderGridHeight - kScrollBarRoom) / rows));
+    } else {
+        G.tileWidth = std::max(1.0, std::floor((G.orderGridWidth - kScrollBarRoom) / cols));
+        G.tileHeight = std::max(1.0, std::floor(G.orderGridHeight / rows));
+    }
+
+    // A group left in another scroll view (one its screen has dropped)
+    // cannot be extended: the grid is built again.
+    plat::Group *group = slots.group;
+    const bool building = !group || group->parentItem() != view->content();
+    if (building) {
+        group = new plat::Group(view->content());
+        plat::setObjectName(group, slots.groupName);
+        plat::toBack(group);
+        slots.index.clear();
+    }
+    slots.group = group;
+    TileIndex &index = slots.index;
+
+    int num = 1;
+    int firstRow = 1;
+    int firstCol = 1;
+    double x = 0;
+    double y = 0;
+    if (!building) {
+        num = int(group->childItems().size()) + 1;
+        if (horizontal) {
+            firstCol = index.colCount() + 1;
+            x = G.tileWidth * (firstCol - 1);
+        } else {
+            firstRow = index.rowCount() + 1;
+            y = G.tileHeight * index.rowCount();
+        }
+    }
+
+    const bool faint = gridOverCustomImage();
+    auto makeTile = [&](int row, int col) {
+        auto *tile = new GridTile(row, col, num++, x, y, G.tileWidth, G.tileHeight, group);
+        if (faint) {
+            tile->bg->setFill(plat::rgbF(1, 1, 1, 0.1));
+            tile->bg->setOpacity(0.01);
+        }
+        index.put(row, col, tile);
+        if (kind == GridKind::Archive)
+            recallMarkOccupied(row, col, false);
+        else
+            markOccupied(row, col, false);
+        x += G.tileWidth;
+    };
+
+    if (horizontal) {
+        const double rowStartX = x;
+        for (int row = 1; row <= rows; ++row) {
+            x = rowStartX;
+            for (int col = firstCol; col < firstCol + cols; ++col)
+                makeTile(row, col);
+            y += G.tileHeight;
+        }
+    } else {
+        for (int row = firstRow; row < firstRow + rows; ++row) {
+            for (int col = 1; col <= cols; ++col)
+                makeTile(row, col);
+            y += G.tileHeight;
+            x = 0;
+        }
+    }
+
+    view->remeasure();
+    logging::exitFunction(QStringLiteral("createScrollGrid"), kModule);
+    return view;
+}
+
+void setTileState(int row, int col, bool occupied, GridKind kind)
+{
+    TileIndex &index = tileIndex(kind);
+    if (!index.hasRow(row)) {
+        logging::print("Row is out of bounds!");
+        return;
+    }
+    TileIndex::Entry *e = index.at(row, col);
+    if (!e) {
+        logging::print("Column is out of bounds!");
+        return;
+    }
+    e->occupied = occupied;
+    if (kind == GridKind::Archive)
+        recallMarkOccupied(row, col, occupied);
+    else
+        markOccupied(row, col, occupied);
+}
+
+bool getTileState(int row, int col, const QString &orderStatus)
+{
+    const TileIndex::Entry *e = tileIndex(gridKindForStatus(orderStatus)).at(row, col);
+    return e && e->occupied;
+}
+
+void markOccupied(int row, int col, bool occupied)
+{
+    // Over both custom images the grid keeps the faint fill it was made with.
+    if (themeName() == QLatin1String("Brindleau") && G.config.booleanOr(QStringLiteral("customLogoEnabled"), false)
+        && G.config.booleanOr(QStringLiteral("customBackgroundEnabled"), false))
+        return;
+    fillTile(G.dropTargetIndex, row, col, occupied);
+}
+
+void recallMarkOccupied(int row, int col, bool occupied)
+{
+    fillTile(G.recallDropTargetIndex, row, col, occupied);
+}
+
+std::optional<QPointF> tileOrigin(GridPos pos, GridKind kind)
+{
+    const TileIndex::Entry *e = tileIndex(kind).at(pos.row, pos.col);
+    if (!e || !e->tile)
+        return std::nullopt;
+    return QPointF(e->tile->xPos, e->tile->yPos);
+}
+
+} // namespace oLib

@@ -1,0 +1,111 @@
+#pragma once
+
+// The two tile grids, the order grid and the archive grid: equal tiles in
+// rows and columns inside a scroll view, one occupancy flag per tile. A
+// ticket stands on a run of tiles down one column.
+
+#include "platform/display.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace plat::kit {
+class ScrollView;
+}
+
+namespace oLib {
+
+// Which grid: the order grid holds every order that is not finished, the
+// archive grid the finished ones.
+enum class GridKind { Order, Archive };
+// "FINISHED" stands on the archive grid, any other status on the order grid.
+GridKind gridKindForStatus(const QString &orderStatus);
+// "ORDER" or "ARCHIVE".
+QString gridKindName(GridKind kind);
+
+// A place on a grid, both counted from 1 (row 1 at the top).
+struct GridPos {
+    int row = 0;
+    int col = 0;
+    friend bool operator==(const GridPos &, const GridPos &) = default;
+};
+
+// One tile: a group holding the tile's rectangle. A ticket standing on the
+// tile has its top-left corner at (xPos, yPos) of the grid's content.
+class GridTile : public plat::Group {
+    Q_OBJECT
+public:
+    GridTile(int row, int col, int num, double x, double y, double width, double height,
+             QGraphicsItem *parent = nullptr);
+
+    plat::RectItem *bg = nullptr; // owned by the tile
+    int num = 0;                  // running number in its grid, from 1
+    int row = 0;
+    int col = 0;
+    double xPos = 0;
+    double yPos = 0;
+};
+
+// The tile index of one grid: rows of entries, both counted from 1. Its row
+// count is the number of rows; its column count is the length of row 1.
+class TileIndex {
+public:
+    struct Entry {
+        QPointer<GridTile> tile;
+        bool occupied = false;
+    };
+
+    int rowCount() const { return int(m_rows.size()); }
+    int colCount() const { return m_rows.empty() ? 0 : int(m_rows.front().size()); }
+    // The entry at (row, col), or nullptr outside the index.
+    Entry *at(int row, int col);
+    const Entry *at(int row, int col) const;
+    bool hasRow(int row) const { return row >= 1 && row <= rowCount(); }
+    int rowLength(int row) const { return hasRow(row) ? int(m_rows[size_t(row - 1)].size()) : 0; }
+    // Stores a new entry at (row, col), creating the row and the columns up
+    // to it as needed.
+    void put(int row, int col, GridTile *tile);
+    // How many entries are occupied.
+    int occupiedCount() const;
+    int tileCount() const;
+    void clear() { m_rows.clear(); }
+
+private:
+    std::vector<std::vector<Entry>> m_rows;
+};
+
+// The index of that grid (`dropTargetIndex` or `recallDropTargetIndex` of G).
+TileIndex &tileIndex(GridKind kind);
+
+// A new, empty scroll view over the order-grid area, scrolling across the
+// grid mode's direction only.
+plat::kit::ScrollView *createScrollView();
+
+// Returns the grid's scroll view. Builds the grid, cols × rows tiles, when
+// the kind's drop-target group does not exist yet; otherwise extends it by
+// one block of that size (cols more columns in horizontal mode, rows more
+// rows in vertical mode). Missing cols and rows take the `columns` and
+// `rows` settings. The tile size of G is recomputed from cols and rows on
+// every call. The caller keeps a new scroll view in G.
+plat::kit::ScrollView *createScrollGrid(std::optional<int> cols = {}, std::optional<int> rows = {},
+                                        GridKind kind = GridKind::Order);
+
+// Sets the tile's flag and recolours it. Rows and columns outside the index
+// are refused with a console warning.
+void setTileState(int row, int col, bool occupied, GridKind kind = GridKind::Order);
+// The tile's flag on the grid of an order in that status; false outside the
+// index.
+bool getTileState(int row, int col, const QString &orderStatus);
+// Recolour one tile of the order grid, one of the archive grid.
+void markOccupied(int row, int col, bool occupied);
+void recallMarkOccupied(int row, int col, bool occupied);
+
+// Where a ticket standing on that tile has its top-left corner, in the
+// grid's content; nothing for a tile that is not in the index.
+std::optional<QPointF> tileOrigin(GridPos pos, GridKind kind);
+
+} // namespace oLib

@@ -1,0 +1,156 @@
+#include "modules/orderLib/modifiers.h"
+
+#include "globals.h"
+#include "modules/logging.h"
+#include "modules/orderLib.h"
+#include "modules/orderLib/pegging.h"
+#include "modules/orderLib/ticket.h"
+#include "platform/scene.h"
+
+#include <cmath>
+
+namespace oLib {
+
+namespace {
+
+const QString kTimer = QStringLiteral("#PLVTIMER#");
+const QString kTimerOneShot = QStringLiteral("#PLVTIMEROS#");
+const QString kPegFor = QStringLiteral("#PLVPEGFOR#");
+const QString kDeferFor = QStringLiteral("#PLVDEFERFOR#");
+
+bool isPegModifier(const std::optional<TicketModifier> &m)
+{
+    return m && (m->modType == kPegFor || m->modType == kDeferFor);
+}
+
+void setOwnMaxTime(OrderRecord &record, qint64 maxTime, bool countDown)
+{
+    record.maxTime = maxTime;
+    if (!countDown)
+        record.amberTime = maxTime - qint64(G.config.number(QStringLiteral("timerAmberValue")));
+}
+
+void pegOnArrival(OrderTicket *ticket)
+{
+    pegOrder(ticket);
+}
+
+} // namespace
+
+std::optional<qint64> modifierSeconds(const TicketModifier &modifier)
+{
+    bool ok = false;
+    const double minutes = modifier.param.toDouble(&ok);
+    if (!ok || !std::isfinite(minutes))
+        return std::nullopt;
+    return qint64(std::llround(minutes * 60));
+}
+
+void applyTimerModifiers(OrderRecord &record)
+{
+    if (!record.modifier || G.config.boolean(QStringLiteral("ignoreModifiers")))
+        return;
+    const TicketModifier &m = *record.modifier;
+    if (m.modType != kTimer && m.modType != kTimerOneShot)
+        return;
+    const std::optional<qint64> seconds = modifierSeconds(m);
+    if (!seconds)
+        return;
+    const bool countDown = G.config.boolean(QStringLiteral("timersCountDown"));
+    if (m.modType == kTimer) {
+        lprint(QStringLiteral("Modified order timer found"));
+        setOwnMaxTime(record, *seconds, countDown);
+        return;
+    }
+    if (!record.wasPegged.value_or(false)) {
+        lprint(QStringLiteral("----- ONE SHOT Modified order timer found -----"));
+        setOwnMaxTime(record, *seconds, countDown);
+        return;
+    }
+    lprint(QStringLiteral("----- ONE SHOT Modified order timer IGNORED -----"));
+    record.maxTime = qint64(G.config.number(QStringLiteral("timerStartValue")));
+    if (!countDown)
+        record.amberTime = qint64(G.config.number(QStringLiteral("timerAmberValue")));
+}
+
+void startTimerValue(OrderRecord &record)
+{
+    if (record.timerValue)
+        return;
+    if (G.config.boolean(QStringLiteral("timersCountDown")))
+        record.timerValue = record.maxTime.value_or(qint64(G.config.number(QStringLiteral("timerStartValue"))));
+    else
+        record.timerValue = 0;
+}
+
+qint64 pegTimerStartValue(const OrderRecord &record, std::optional<qint64> runningValue)
+{
+    const qint64 start = qint64(G.config.number(QStringLiteral("pegtimerStartValue")));
+    const bool countDown = G.config.boolean(QStringLiteral("pegtimersCountDown"));
+    const std::optional<qint64> p =
+        isPegModifier(record.modifier) ? modifierSeconds(*record.modifier) : std::nullopt;
+    if (countDown) {
+        if (p)
+            return record.modifier->modType == kPegFor ? *p : start + *p;
+        return runningValue.value_or(start);
+    }
+    if (p && !G.config.boolean(QStringLiteral("ignoreModifiers"))) {
+        if (record.modifier->modType == kPegFor) {
+            lprint(QStringLiteral("#PLVPEGFOR#: Timer OVERRIDDEN, set to: "), start - *p);
+            return start - *p;
+        }
+        lprint(QStringLiteral("#PLVDEFERFOR#: Timer ADJUSTED, set to: "), -*p);
+        return -*p;
+    }
+    return runningValue.value_or(0);
+}
+
+void removePegModifier(OrderRecord &record)
+{
+    if (!isPegModifier(record.modifier) || G.config.boolean(QStringLiteral("ignoreModifiers")))
+        return;
+    lprint(record.modifier->modType == kPegFor ? QStringLiteral("Removing PLVPEGFOR modifier...")
+                                               : QStringLiteral("Removing PLVDEFERFOR modifier..."));
+    record.modifier.reset();
+}
+
+ArrivalAction arrivalAction(const OrderRecord &record)
+{
+    if (isPegModifier(record.modifier) && G.config.boolean(QStringLiteral("peggingEnabled")))
+        return ArrivalAction::Peg;
+    return ArrivalAction::None;
+}
+
+void actionTicketModifiers(OrderTicket *ticket)
+{
+    lprint(QStringLiteral("Actioning Ticket Modifier!"));
+    if (!ticket)
+        return;
+    OrderRecord *record = G.orderData.find(ticket->orderInd);
+    if (!record || !record->modifier)
+        return;
+    const TicketModifier m = *record->modifier;
+    if (m.modType == kTimer) {
+        lprint(QStringLiteral("Actioning 'Set Timer' with value:"), m.param);
+        return;
+    }
+    if (m.modType == kTimerOneShot) {
+        lprint(QStringLiteral("Actioning 'Set ONE SHOT Timer' with value:"), m.param);
+        return;
+    }
+    if (arrivalAction(*record) != ArrivalAction::Peg)
+        return;
+    lprint(m.modType == kPegFor ? QStringLiteral("Actioning 'Peg For' with value:")
+                                : QStringLiteral("Actioning 'Defer For' with value:"),
+           m.param);
+    // The order is pegged straight away rather than through the toolbar's
+    // PEG mode: a mode armed here would act on whatever ticket staff touch
+    // next, on a screen where this order cannot be pegged.
+    if (plat::director().currentName() != QLatin1String("scenes.orders")) {
+        lprint(QStringLiteral("The orders screen is not shown: the order stays on the order grid"));
+        return;
+    }
+    pegOnArrival(ticket);
+}
+
+} // namespace oLib

@@ -1,0 +1,41 @@
+#pragma once
+
+// Text modifiers typed on the till into a text message: an order's own
+// timer length ("#PLVTIMER#", "#PLVTIMEROS#"), or a peg on arrival with its
+// own peg time ("#PLVPEGFOR#", "#PLVDEFERFOR#").
+
+#include "modules/orderLib/record.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace oLib {
+
+class OrderTicket;
+
+// The modifier's parameter in seconds: a number of minutes, fractions
+// allowed. None when it is no number; such a modifier changes no timer.
+std::optional<qint64> modifierSeconds(const TicketModifier &modifier);
+
+// Applies a timer modifier to the record's `maxTime` and `amberTime` (each
+// time a live or recalled ticket is drawn), unless `ignoreModifiers` is on.
+void applyTimerModifiers(OrderRecord &record);
+// Starts the order's timer value when it has none: counting down from
+// `maxTime` (else `timerStartValue`), counting up from 0. A value already
+// set is kept.
+void startTimerValue(OrderRecord &record);
+
+// The value a peg timer starts at when the order is pegged, by the peg
+// timer direction, `ignoreModifiers` and the order's peg modifier.
+// `runningValue` is the peg value of a pegged order being re-created.
+qint64 pegTimerStartValue(const OrderRecord &record, std::optional<qint64> runningValue = std::nullopt);
+// Drops a peg modifier from an order being unpegged, unless
+// `ignoreModifiers` is on; timer modifiers stay.
+void removePegModifier(OrderRecord &record);
+
+// What a newly drawn ticket's modifier does on arrival.
+enum class ArrivalAction { None, Peg };
+ArrivalAction arrivalAction(const OrderRecord &record);
+
+} // namespace oLib

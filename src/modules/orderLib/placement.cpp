@@ -1,0 +1,253 @@
+#include "modules/orderLib/placement.h"
+
+#include "globals.h"
+#include "modules/logging.h"
+#include "modules/orderLib.h"
+#include "modules/orderLib/ticketRows.h"
+#include "platform/kit/scrollview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace oLib {
+
+namespace {
+
+const QString kModule = QStringLiteral("ORDERLIB");
+
+// A grid that is extended this often for one ticket has gone wrong; the
+// search gives up rather than grow the grid without end.
+constexpr int kMaxExtensions = 1000;
+
+bool horizontalMode()
+{
+    return G.config.booleanOr(QStringLiteral("horizontalMode"), true);
+}
+
+int rowsSetting()
+{
+    const double v = G.config.numberOr(QStringLiteral("rows"), 5);
+    return std::isfinite(v) && v >= 1 ? int(v) : 1;
+}
+
+int columnsSetting()
+{
+    const double v = G.config.numberOr(QStringLiteral("columns"), 7);
+    return std::isfinite(v) && v >= 1 ? int(v) : 1;
+}
+
+bool tileFree(const TileIndex &index, int row, int col)
+{
+    const TileIndex::Entry *e = index.at(row, col);
+    return e && e->tile && !e->occupied;
+}
+
+// The top tile of the rightmost ticket: columns from the last, rows from
+// the bottom; row 1 and column 1 are not looked at.
+GridPos rightmostTicket(const TileIndex &index)
+{
+    for (int col = index.colCount(); col >= 2; --col) {
+        for (int row = index.rowCount(); row >= 2; --row) {
+            const TileIndex::Entry *e = index.at(row, col);
+            if (e && e->tile && e->occupied)
+                return {row, col};
+        }
+    }
+    return {1, 1};
+}
+
+std::optional<GridPos> searchVertical(const TileIndex &index, int length)
+{
+    const int cols = columnsSetting();
+    for (int row = 1; row <= index.rowCount(); ++row)
+        for (int col = 1; col <= cols; ++col)
+            if (fitsAt(index, {row, col}, length))
+                return GridPos{row, col};
+    return std::nullopt;
+}
+
+std::optional<GridPos> searchHorizontal(const TileIndex &index, int length, bool fromStart)
+{
+    const GridPos start = fromStart ? GridPos{1, 1} : rightmostTicket(index);
+    for (int col = start.col; col <= index.colCount(); ++col)
+        for (int row = col == start.col ? start.row : 1; row <= index.rowCount(); ++row)
+            if (fitsAt(index, {row, col}, length))
+                return GridPos{row, col};
+    return std::nullopt;
+}
+
+// Only new columns can make room on a horizontal grid, so a ticket longer
+// than the grid is tall would never fit: it takes row 1 of the first column
+// that is free from top to bottom behind the rightmost ticket instead, and
+// shows what the column holds.
+std::optional<GridPos> searchWholeColumn(const TileIndex &index, bool fromStart)
+{
+    const GridPos start = fromStart ? GridPos{1, 1} : rightmostTicket(index);
+    for (int col = start.col; col <= index.colCount(); ++col)
+        if (fitsAt(index, {1, col}, index.rowCount()))
+            return GridPos{1, col};
+    return std::nullopt;
+}
+
+int lengthOfRun(const TileRun &run)
+{
+    return std::max(1, run.length);
+}
+
+} // namespace
+
+bool fitsAt(const TileIndex &index, GridPos pos, int length)
+{
+    for (int i = 0; i < std::max(1, length); ++i)
+        if (!tileFree(index, pos.row + i, pos.col))
+            return false;
+    return true;
+}
+
+std::optional<GridPos> getNextFreeSpace(int length, const QString &status, bool fromStart)
+{
+    if (status != QLatin1String("LIVE") && status != QLatin1String("RECALLED") && status != QLatin1String("FINISHED"))
+        return std::nullopt;
+    const GridKind kind = gridKindForStatus(status);
+    const plat::kit::ScrollView *view = kind == GridKind::Archive ? G.recallScrollView.data() : G.orderScrollView.data();
+    if (!view) {
+        lprint(logging::tag(kModule, QStringLiteral("getNextFreeSpace")), "ERROR: no grid to place a ticket on");
+        return std::nullopt;
+    }
+    length = std::max(1, length);
+    const bool horizontal = horizontalMode();
+    bool warnedTooLong = false;
+
+    for (int extensions = 0; extensions <= kMaxExtensions; ++extensions) {
+        const TileIndex &index = tileIndex(kind);
+        std::optional<GridPos> found;
+        if (!horizontal) {
+            found = searchVertical(index, length);
+        } else if (length > index.rowCount() && index.rowCount() > 0) {
+            if (!warnedTooLong) {
+                lprint(QStringLiteral("Warning: Ticket of %1 tiles is longer than the grid of %2 rows - placing it in a free column")
+                           .arg(length)
+                           .arg(index.rowCount()));
+                warnedTooLong = true;
+            }
+            found = searchWholeColumn(index, fromStart);
+        } else {
+            found = searchHorizontal(index, length, fromStart);
+        }
+        if (found)
+            return found;
+
+        lprint("Warning: No space to put the ticket - extending grid");
+        createScrollGrid(G.showGridCols, G.showGridRows, kind);
+        fromStart = false;
+    }
+    lprint(logging::tag(kModule, QStringLiteral("getNextFreeSpace")), "ERROR: no place found after extending the grid",
+           kMaxExtensions, "times");
+    return std::nullopt;
+}
+
+bool claimTiles(const TileRun &run)
+{
+    TileIndex &index = tileIndex(run.kind);
+    const int length = std::min(lengthOfRun(run), std::max(0, index.rowCount() - run.pos.row + 1));
+    if (length < 1 || !index.at(run.pos.row, run.pos.col)) {
+        lprint(logging::tag(kModule, QStringLiteral("claimTiles")), "ERROR: no tile at row", run.pos.row, "column",
+               run.pos.col);
+        return false;
+    }
+    for (int i = 0; i < length; ++i) {
+        const TileIndex::Entry *e = index.at(run.pos.row + i, run.pos.col);
+        if (!e || e->occupied) {
+            lprint(logging::tag(kModule, QStringLiteral("claimTiles")), "ERROR: tile at row", run.pos.row + i, "column",
+                   run.pos.col, e ? "is taken" : "does not exist");
+            return false;
+        }
+    }
+    for (int i = 0; i < length; ++i)
+        setTileState(run.pos.row + i, run.pos.col, true, run.kind);
+    return true;
+}
+
+void releaseTiles(const TileRun &run)
+{
+    TileIndex &index = tileIndex(run.kind);
+    const int length = lengthOfRun(run);
+    for (int i = 0; i < length; ++i)
+        if (index.at(run.pos.row + i, run.pos.col))
+            setTileState(run.pos.row + i, run.pos.col, false, run.kind);
+}
+
+int calculateTicketLength(const QString &key)
+{
+    OrderRecord *record = G.orderData.find(key);
+    if (!record) {
+        lprint(logging::tag(kModule, QStringLiteral("calculateTicketLength")), "ERROR: no order", key);
+        return 1;
+    }
+    const QJsonValue fixed = G.config.value(QStringLiteral("fixedLengthTickets"));
+    if (!(fixed.isBool() && !fixed.toBool())) {
+        record->ticketLength = 0;
+        return 1;
+    }
+
+    int rowCount = int(record->items.size());
+    if (record->eatinText)
+        ++rowCount;
+    if (record->locationText)
+        ++rowCount;
+
+    QStringList measuredLines;
+    if (record->webshopInfo) {
+        for (const char *setting : {"showOrderNotesLines", "showOrderInfoLines"})
+            if (!G.config.contains(QLatin1String(setting)))
+                G.config.set(QLatin1String(setting), true);
+        const OrderWebshopInfo &web = *record->webshopInfo;
+        if (G.config.boolean(QStringLiteral("showOrderNotesLines")) && web.orderNotes && !web.orderNotes->isEmpty()) {
+            rowCount += 1 + int(web.orderNotes->size());
+            measuredLines += *web.orderNotes;
+        }
+        if (G.config.boolean(QStringLiteral("showOrderInfoLines")) && web.orderInfo && !web.orderInfo->isEmpty()) {
+            rowCount += 1 + int(web.orderInfo->size()) - 1;
+            measuredLines += web.orderInfo->mid(1);
+        }
+    }
+
+    if (G.config.boolean(QStringLiteral("sortGroupHeader"))) {
+        std::optional<QString> OrderItem::*sortKey = nullptr;
+        if (G.config.boolean(QStringLiteral("sortByCat")))
+            sortKey = &OrderItem::catNum;
+        else if (G.config.boolean(QStringLiteral("sortByDept")))
+            sortKey = &OrderItem::deptNum;
+        else if (G.config.boolean(QStringLiteral("sortByGroup")))
+            sortKey = &OrderItem::groupNum;
+        else if (G.config.boolean(QStringLiteral("sortBySeat")))
+            sortKey = &OrderItem::seat;
+        if (sortKey) {
+            std::set<QString> seen;
+            for (const OrderItem &item : record->items) {
+                if (item.condiment || item.textMessage.value_or(false) || item.isSetMenu)
+                    continue;
+                const std::optional<QString> &value = item.*sortKey;
+                if (!value || *value == QLatin1String("99999999"))
+                    continue;
+                if (seen.insert(*value).second)
+                    ++rowCount;
+            }
+        }
+    }
+    record->totalRows = rowCount;
+
+    double measured = 0;
+    for (const QString &line : measuredLines)
+        measured += getMsgRowHeight(line);
+    const double margin = std::ceil(G.config.number(QStringLiteral("headerHeightPixels"))
+                                    + G.config.number(QStringLiteral("footerHeightPixels")));
+    const double content = rowCount * double(getRowHeight()) + measured;
+    record->ticketLength = content;
+
+    const double tiles = std::ceil((margin + content) / std::max(1.0, G.tileHeight));
+    return int(std::clamp(tiles, 1.0, double(rowsSetting())));
+}
+
+} // namespace oLib

@@ -1,0 +1,223 @@
+#pragma once
+
+// The order records: what an order document becomes, and the store that
+// keeps them under their order keys. The JSON form of a record (the order
+// backup, the collection display) is written and read here and nowhere else;
+// its member names are the field names below.
+
+#include <QGraphicsObject>
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <list>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace oLib {
+
+// One line of an order: a main item, a condiment or a text message. Every
+// text is as the till sent it; an absent field is not the same as "".
+struct OrderItem {
+    std::optional<QString> name;
+    std::optional<QString> color; // "RRGGBB"
+    std::optional<QString> price;
+    std::optional<QString> qty;
+    std::optional<QString> seat;
+    std::optional<QString> altText;
+    std::optional<QString> record; // the till's PLU record number
+    std::optional<QString> parentRecord;
+    std::optional<QString> deptNum;
+    std::optional<QString> deptName;
+    std::optional<QString> groupNum;
+    std::optional<QString> groupName;
+    std::optional<QString> catNum; // the kitchen-printer category
+    std::optional<QString> catName;
+    bool condiment = false;
+    std::optional<QString> itemNum;
+    std::optional<QString> fromListPLU;
+    std::optional<QString> setMenuRecord;
+    std::optional<QString> setMenuItem;
+    std::optional<bool> textMessage;
+
+    // Marks left by the arrangement of the items; written only when true.
+    bool hasCondiments = false;
+    bool hasMessages = false;
+    bool hasChildren = false;
+    bool isSetMenu = false;
+
+    // Edit marks made on screen.
+    std::optional<QString> highlightColor;
+    bool hasPrinted = false;
+
+    // An item that carries both marks is a condiment.
+    bool isCondiment() const { return condiment; }
+    bool isTextMessage() const { return textMessage.value_or(false) && !condiment; }
+    bool isMainItem() const { return !isCondiment() && !isTextMessage(); }
+    bool isChildItem() const { return isMainItem() && parentRecord.has_value(); }
+    bool isSetMenuItem() const { return isChildItem() && setMenuRecord.has_value(); }
+
+    friend bool operator==(const OrderItem &, const OrderItem &) = default;
+};
+
+struct OrderCustomerInfo {
+    std::optional<QString> number;
+    std::optional<QString> firstName;
+    std::optional<QString> lastName;
+    std::optional<QString> address1;
+    std::optional<QString> address2;
+    std::optional<QString> address3;
+    std::optional<QString> address4;
+    std::optional<QString> postCode;
+    std::optional<QString> phone1;
+    std::optional<QString> phone2;
+    std::optional<QString> phone3;
+    std::optional<QString> note1;
+    std::optional<QString> note2;
+    std::optional<QString> note3;
+    std::optional<QString> note4;
+
+    friend bool operator==(const OrderCustomerInfo &, const OrderCustomerInfo &) = default;
+};
+
+struct OrderWebshopInfo {
+    std::optional<QStringList> orderNotes;
+    std::optional<QStringList> orderInfo; // printer codes removed, trimmed
+
+    friend bool operator==(const OrderWebshopInfo &, const OrderWebshopInfo &) = default;
+};
+
+// A keyword found in a text message of the order, with what stays of the
+// message (a number of minutes for those who act on it).
+struct TicketModifier {
+    QString modType; // "#PLVDEFERFOR#", "#PLVPEGFOR#", "#PLVTIMER#" or "#PLVTIMEROS#"
+    QString param;
+
+    friend bool operator==(const TicketModifier &, const TicketModifier &) = default;
+};
+
+// The timer of an order; its value is `timerValue` of the order, so that it
+// outlives the ticket. Exactly one of `decrease` and `increase` is set.
+struct OrderTimer {
+    bool decrease = false;
+    bool increase = false;
+    bool running = true;
+    std::optional<qint64> prevValue;
+    bool isNegative = false;
+
+    friend bool operator==(const OrderTimer &, const OrderTimer &) = default;
+};
+
+// When an order was pegged (a date text) or recalled (epoch seconds).
+using OrderTimestamp = std::variant<QString, qint64>;
+
+struct OrderRecord {
+    std::optional<QString> checkNumber;
+    std::optional<QString> orderType;
+    std::optional<QString> orderNumber;
+    std::optional<QString> covers;
+    std::optional<QString> refText;
+    std::optional<QString> tableNumber;
+    std::optional<QString> checkText;
+    std::optional<QString> orderNumber2;
+    std::optional<QString> eatinText;
+    std::optional<QString> eatinRecord; // record number of the order's status key
+    std::optional<QString> locationText;
+    std::optional<QString> wendaryRef;
+    std::optional<QString> websaleID;
+    std::optional<OrderCustomerInfo> customerInfo;
+    std::optional<OrderWebshopInfo> webshopInfo;
+    std::vector<OrderItem> items;
+    std::optional<QString> clerk;
+    std::optional<QString> machine;
+    std::optional<QString> time; // the till's time text
+    std::optional<QString> consec;
+
+    QString orderStatus; // "LIVE", "PEGGED", "FINISHED" or "RECALLED"
+    std::optional<TicketModifier> modifier;
+    std::optional<qint64> receivedTime; // epoch seconds
+    std::optional<int> ticketNumber;
+    std::optional<int> totalRows;
+    std::optional<double> ticketLength; // content height in pixels
+    std::optional<OrderTimer> timer;
+    std::optional<qint64> timerValue; // seconds; the finish time once finished
+    std::optional<qint64> maxTime;
+    std::optional<qint64> amberTime;
+    std::optional<std::array<double, 4>> timerColour; // red, green, blue, alpha
+    std::optional<bool> wasPegged;
+    std::optional<OrderTimestamp> timestamp;
+
+    // The record's ticket on screen, owned by the display; never saved.
+    QPointer<QGraphicsObject> ticketObject;
+
+    friend bool operator==(const OrderRecord &a, const OrderRecord &b) { return equalFields(a, b); }
+
+private:
+    static bool equalFields(const OrderRecord &a, const OrderRecord &b);
+};
+
+// The JSON forms. Absent fields are left out; a record read back has the
+// fields it was written with. The collection display gets no `timer`,
+// `items` or `timerValue`.
+enum class RecordJson { Backup, Collection };
+QJsonObject toJson(const OrderItem &item);
+QJsonObject toJson(const OrderCustomerInfo &info);
+QJsonObject toJson(const OrderWebshopInfo &info);
+QJsonObject toJson(const TicketModifier &modifier);
+QJsonObject toJson(const OrderTimer &timer);
+QJsonObject toJson(const OrderRecord &record, RecordJson form = RecordJson::Backup);
+OrderItem orderItemFromJson(const QJsonObject &o);
+OrderCustomerInfo customerInfoFromJson(const QJsonObject &o);
+OrderWebshopInfo webshopInfoFromJson(const QJsonObject &o);
+TicketModifier modifierFromJson(const QJsonObject &o);
+OrderTimer orderTimerFromJson(const QJsonObject &o);
+OrderRecord orderRecordFromJson(const QJsonObject &o);
+
+// The order store: order key to record, kept in arrival order. A record
+// stays at the same address while it is in the store.
+class OrderStore {
+public:
+    using Entry = std::pair<const QString, OrderRecord>;
+    using iterator = std::list<Entry>::iterator;
+    using const_iterator = std::list<Entry>::const_iterator;
+
+    OrderStore() = default;
+    OrderStore(const OrderStore &other);
+    OrderStore &operator=(const OrderStore &other);
+    OrderStore(OrderStore &&) noexcept = default;
+    OrderStore &operator=(OrderStore &&) noexcept = default;
+
+    // A key already in the store keeps its place and gets the new record.
+    OrderRecord &insert(const QString &key, OrderRecord record);
+    bool erase(const QString &key);
+    void clear();
+
+    OrderRecord *find(const QString &key);
+    const OrderRecord *find(const QString &key) const;
+    bool contains(const QString &key) const { return m_index.contains(key); }
+    int size() const { return int(m_entries.size()); }
+    bool empty() const { return m_entries.empty(); }
+    QStringList keys() const;
+
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+
+private:
+    void reindex();
+    std::list<Entry> m_entries;
+    QHash<QString, iterator> m_index;
+};
+
+// The backup form of the whole store: one object with a member per order
+// key. Read back, the records come in the order they were received.
+QJsonObject toJson(const OrderStore &store);
+OrderStore orderStoreFromJson(const QJsonObject &o);
+
+} // namespace oLib

@@ -1,0 +1,306 @@
+#include "modules/orderLib/selection.h"
+
+#include "globals.h"
+#include "modules/comms.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
+#include "modules/orderLib/helpers.h"
+#include "modules/orderLib/pegboard.h"
+#include "modules/orderLib/pegging.h"
+#include "modules/orderLib/printjob.h"
+#include "modules/orderLib/ticket.h"
+#include "modules/orderLib/titles.h"
+#include "modules/toolbar.h"
+#include "platform/clock.h"
+#include "platform/kit/scrollview.h"
+#include "platform/scene.h"
+#include "platform/task.h"
+#include "startup.h"
+
+#include <QLocale>
+
+namespace oLib {
+
+namespace {
+
+const QString kModule = QStringLiteral("ORDERLIB");
+constexpr int kReloadDelayMs = 10;
+constexpr double kLeastPrintProtocol = 2.2;
+
+struct Trace {
+    explicit Trace(const char *name) : function(QString::fromLatin1(name)) { fLib::enterFunction(function, kModule); }
+    ~Trace() { fLib::exitFunction(function, kModule); }
+    QString function;
+};
+
+bool editMode()
+{
+    return toolBar::isPressed(toolBar::Mode::Edit);
+}
+
+// The content of the grid a row touch plays on: the archive grid on the
+// archive screen, the order grid anywhere else.
+plat::Group *gridInPlay()
+{
+    const bool archive = plat::director().currentName() == QLatin1String("scenes.archive");
+    plat::kit::ScrollView *view = archive ? G.recallScrollView.data() : G.orderScrollView.data();
+    return view ? view->content() : nullptr;
+}
+
+void unmarkRows(OrderTicket *ticket)
+{
+    TicketList *list = ticket ? ticket->orderScrollView.data() : nullptr;
+    if (!list || list->rowCount() == 0)
+        return;
+    for (int i = 1; i <= list->rowCount(); ++i)
+        if (TicketRowParams *p = list->params(i))
+            p->selected = false;
+    list->reload();
+}
+
+// Each marked row flips its edit mark and takes (or loses) the highlight
+// colour, in the row and in its item; a row that loses its mark lets its
+// item be printed again.
+void flipMarkedRows(TicketList *list, OrderRecord *order)
+{
+    for (int i = 1; i <= list->rowCount(); ++i) {
+        TicketRowParams *p = list->params(i);
+        if (!p || !p->selected)
+            continue;
+        p->edited = !p->edited;
+        p->highlightColor = p->edited ? std::optional<QString>(G.highlightColorSelected) : std::nullopt;
+        if (OrderItem *item = order ? rowItem(*order, *p) : nullptr) {
+            item->highlightColor = p->highlightColor;
+            if (!p->edited)
+                item->hasPrinted = false;
+        }
+        p->selected = false;
+    }
+    list->reload();
+}
+
+bool isOkReport(const QVariantList &report)
+{
+    return !report.isEmpty() && report.front().metaType().id() == QMetaType::Bool && report.front().toBool();
+}
+
+plat::Task partialPrintSteps(QString document, std::vector<PartialPrintItem> items)
+{
+    // The request keeps its own copy of this task, so its report comes back
+    // here even when a later print has taken the slot.
+    comms::printTicket(document, G.printTicketThread);
+    const QVariantList report = co_await plat::yield();
+    CommState state;
+    state.inPrinterComms = false;
+    SetCommState(state);
+    if (!isOkReport(report)) {
+        lprint(logging::tag(kModule, QStringLiteral("printItemsToKP")),
+               QStringLiteral("WARNING: the partial print did not reach the kitchen printer; its items stay unprinted:"),
+               report.isEmpty() ? QString() : report.front().toString());
+        co_return;
+    }
+    for (const PartialPrintItem &p : items) {
+        OrderRecord *order = G.orderData.find(p.orderInd);
+        if (order && p.itemIndex >= 0 && p.itemIndex < int(order->items.size()))
+            order->items[size_t(p.itemIndex)].hasPrinted = true;
+    }
+}
+
+} // namespace
+
+void outlineTicket(QGraphicsItem *object, const QColor &colour)
+{
+    QGraphicsObject *o = object ? object->toGraphicsObject() : nullptr;
+    plat::RectItem *bg = nullptr;
+    if (auto *ticket = qobject_cast<OrderTicket *>(o))
+        bg = ticket->bg;
+    else if (auto *cell = qobject_cast<PeggedTicket *>(o))
+        bg = cell->bg;
+    if (!bg)
+        return;
+    const double width = bg->pen().style() == Qt::NoPen ? 1 : bg->pen().widthF();
+    bg->setStroke(colour, width);
+}
+
+void outlineTickets(const QGraphicsItem *content, const QColor &colour)
+{
+    if (!content)
+        return;
+    for (QGraphicsItem *child : content->childItems())
+        outlineTicket(child, colour);
+}
+
+OrderItem *rowItem(OrderRecord &order, const TicketRowParams &row)
+{
+    if (row.isHeader || row.eatintext || row.locationtext || row.ordernote || row.ordernoteHeader ||
+        row.orderinfoHeader || !row.nameText.isEmpty())
+        return nullptr;
+    if (row.num < 0 || row.num >= int(order.items.size()))
+        return nullptr;
+    return &order.items[size_t(row.num)];
+}
+
+void clearSelection()
+{
+    G.orderTicketSelected = nullptr;
+    G.selectedItemTicket = nullptr;
+    G.selectedItemRow.reset();
+    G.selectedRowCount = 1;
+}
+
+bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, std::optional<bool> edited)
+{
+    Trace trace("actionItemTouch");
+    TicketRowParams *row = list ? list->params(index) : nullptr;
+    if (!row) {
+        logging::print(QStringLiteral("WARNING: Action Ignored... ROW IS NIL (actionItemTouch) - returning false"));
+        return false;
+    }
+    plat::Group *content = gridInPlay();
+    OrderTicket *ticket = content ? getTicketByID(row->orderInd, content) : nullptr;
+    // A row of a preview or of the mag panel has no ticket on the grid.
+    if (!ticket || ticket->orderScrollView.data() != list)
+        return false;
+
+    auto *previous = qobject_cast<OrderTicket *>(G.orderTicketSelected.data());
+    if (previous == ticket)
+        previous = nullptr;
+    G.orderTicketSelected = ticket;
+
+    outlineTickets(content, Qt::black);
+    const bool ordersScreen = plat::director().currentName() == QLatin1String("scenes.orders");
+    if (ordersScreen && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
+        outlineTickets(pegBoardContent(), Qt::black);
+    unmarkRows(ticket);
+    unmarkRows(previous);
+    outlineTicket(ticket, Qt::yellow);
+
+    row->selected = selected.value_or(true);
+    if (edited)
+        row->edited = *edited;
+    G.selectedItemRow = row->num;
+    G.selectedRowCount = row->rowCount;
+    G.selectedItemTicket = ticket;
+    G.orderTicketSelected = ticket;
+
+    if (editMode())
+        flipMarkedRows(list, G.orderData.find(ticket->orderInd));
+
+    const QPointer<TicketList> guard(list);
+    plat::clock().once(kReloadDelayMs, [guard](plat::TimerId) {
+        if (guard)
+            guard->reload();
+    });
+    return true;
+}
+
+void doRowEvals(TicketList *list, int index)
+{
+    Trace trace("doRowEvals");
+    TicketRowParams *row = list ? list->params(index) : nullptr;
+    if (!row || row->isFake || row->isMagPanel || list->kind() != TicketList::Kind::Items)
+        return;
+    const QString key = row->orderInd;
+    const bool wasEdited = row->edited;
+    OrderRecord *order = G.orderData.find(key);
+    if (!order)
+        return;
+    const bool edit = editMode();
+
+    // Items are collected here and marked printed only once the kitchen
+    // printer has really taken them.
+    std::vector<PartialPrintItem> collected;
+    auto collect = [&](const TicketRowParams &r) {
+        const OrderItem *item = rowItem(*order, r);
+        if (item && !item->hasPrinted)
+            collected.push_back({key, r.num});
+    };
+
+    const OrderItem *item = rowItem(*order, *row);
+    collect(*row);
+    if (row->isHeader) {
+        actionItemTouch(list, index);
+        for (int i = index + 1; i <= list->rowCount(); ++i) {
+            const TicketRowParams *r = list->params(i);
+            if (!r || r->isHeader)
+                break;
+            collect(*r);
+            if (edit)
+                actionItemTouch(list, i, true, wasEdited);
+        }
+    } else if (item && item->hasCondiments) {
+        actionItemTouch(list, index);
+        for (int i = index + 1; i <= list->rowCount(); ++i) {
+            const TicketRowParams *r = list->params(i);
+            if (!r)
+                break;
+            const OrderItem *other = rowItem(*order, *r);
+            if (!other)
+                continue;
+            if (!other->isCondiment())
+                break;
+            collect(*r);
+            if (edit)
+                actionItemTouch(list, i, true, wasEdited);
+        }
+    } else {
+        actionItemTouch(list, index);
+    }
+
+    row = list->params(index);
+    if (edit && row && row->edited && G.config.booleanOr(QStringLiteral("printWhenRowEdited"), false) &&
+        !collected.empty())
+        printEditedItems(collected);
+
+    OrderTicket *ticket = OrderTicket::of(list);
+    plat::kit::ScrollView *orderGrid = G.orderScrollView;
+    if (row && ticket && orderGrid && ticket->parentItem() == orderGrid->content()) {
+        G.orderTicketSelected = ticket;
+        G.selectedRowCount = index;
+        row->selected = true;
+    }
+}
+
+void printEditedItems(const std::vector<PartialPrintItem> &items)
+{
+    if (items.empty())
+        return;
+    lprint(QStringLiteral("Printing PARTIAL Ticket to KP"));
+    if (!G.config.booleanOr(QStringLiteral("printWhenRowEdited"), false))
+        return;
+    const QString firstKey = items.front().orderInd;
+    const OrderRecord *first = G.orderData.find(firstKey);
+    std::vector<PartialPrintEntry> rows;
+    std::vector<PartialPrintItem> sent;
+    for (const PartialPrintItem &p : items) {
+        const OrderRecord *order = G.orderData.find(p.orderInd);
+        if (!order || p.itemIndex < 0 || p.itemIndex >= int(order->items.size()))
+            continue;
+        const OrderItem &item = order->items[size_t(p.itemIndex)];
+        rows.push_back({p.orderInd, item.qty, item.name});
+        sent.push_back(p);
+    }
+    if (rows.empty())
+        return;
+    const QString document =
+        kitchenPrintJob(partialPrintBody(rows, first, getTicketTitle(firstKey), plat::clock().epochSeconds()));
+    const QString rule = QStringLiteral("_____________________");
+    lprint(rule);
+    lprint(document);
+    lprint(rule);
+
+    const double protocol = G.config.numberOr(QStringLiteral("nProtocolInUse"), 0);
+    if (protocol < kLeastPrintProtocol - 1e-9) {
+        lprint(QStringLiteral("WARNING: Partial print not sent: the till link speaks protocol ") +
+               QString::number(protocol, 'g', QLocale::FloatingPointShortest) +
+               QStringLiteral(", printing needs 2.2 or later"));
+        return;
+    }
+    CommState state;
+    state.inPrinterComms = true;
+    SetCommState(state);
+    G.printTicketThread = partialPrintSteps(document, std::move(sent));
+    G.printTicketThread.resume();
+}
+
+} // namespace oLib

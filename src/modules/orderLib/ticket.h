@@ -1,0 +1,69 @@
+#pragma once
+
+// The order ticket: the card of one order on the order grid ("LIVE",
+// "RECALLED") or the archive grid ("FINISHED"). A ticket is a disposable view
+// of its record in G.orderData: everything that must outlive it (status,
+// ticket number, timer value, item marks) stays in the record, and the ticket
+// is drawn anew after every change of place or status.
+
+#include "modules/orderLib/grid.h"
+#include "platform/display.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace plat::kit {
+class ListView;
+}
+
+namespace oLib {
+
+class TicketFooter;
+class TicketList;
+
+class OrderTicket : public plat::Group {
+    Q_OBJECT
+public:
+    explicit OrderTicket(QGraphicsItem *parent = nullptr);
+
+    QString name;     // "Ticket for " and the title
+    QString orderInd; // the key of its record in G.orderData
+    std::optional<GridPos> pos; // its top tile; none for the preview
+    int ticketLength = 1;         // its height in tiles
+    bool isFake = false;          // the theme preview
+
+    // Children, owned by the ticket. Texts and lists may be taken away by
+    // others (a screen removes the timer text of a ticket it stops), so they
+    // are guarded.
+    plat::RectItem *bg = nullptr;
+    QPointer<plat::TextItem> orderNotxt;
+    QPointer<plat::TextItem> coverTxt;
+    QPointer<plat::TextItem> ticketNumber;
+    QPointer<plat::TextItem> timertxt; // running timer, or the finish stamp
+    QPointer<plat::TextItem> recalltxt;
+    QPointer<TicketFooter> footerGroup;
+    QPointer<TicketList> orderScrollView;
+    QPointer<TicketList> flipScrollView;
+    plat::RectItem *moreMarker = nullptr;
+    QPointer<plat::ImageItem> moreMarkerIcon;
+
+    // Set while the ticket is dragged.
+    bool isFocus = false;
+    double x0 = 0;
+    double y0 = 0;
+    std::optional<GridPos> dropTarget;
+
+    // The ticket an item belongs to, looking up through its parents.
+    static OrderTicket *of(QGraphicsItem *item);
+};
+
+// What selecting a ticket does to the cursor row of its item list.
+enum class RowCursor { Keep, FirstRow };
+// Makes the ticket the selected one (G.orderTicketSelected) and outlines it;
+// the ticket selected before gets its plain outline back. It only selects:
+// a mode armed on the toolbar does not act on the ticket through it.
+void selectTicket(OrderTicket *ticket, RowCursor cursor);
+
+} // namespace oLib

@@ -1,0 +1,288 @@
+#include "modules/orderLib/timers.h"
+
+#include "globals.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
+#include "modules/orderLib.h"
+#include "modules/orderLib/pegging.h"
+#include "modules/orderLib/ticket.h"
+#include "modules/toolbar.h"
+#include "platform/kit/scrollview.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace oLib {
+
+namespace {
+
+bool isLiveStatus(const QString &status)
+{
+    return status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
+}
+
+qint64 setting(const char *key, qint64 fallback)
+{
+    const double v = G.config.numberOr(QLatin1String(key), double(fallback));
+    return std::isfinite(v) ? qint64(v) : fallback;
+}
+
+bool flag(const char *key, bool fallback = false)
+{
+    return G.config.booleanOr(QLatin1String(key), fallback);
+}
+
+// Shows the value on the object's timer text. The first negative value a
+// timer record shows moves the text left by the width of the "-", so that
+// the digits stay where they were.
+void showValue(const TimerFace &face, OrderTimer &timer, qint64 value)
+{
+    if (!face.timertxt)
+        return;
+    const bool withHours = flag("displayHours");
+    if (value < 0 && !timer.isNegative) {
+        face.timertxt->setText(timerClockText(-value, withHours));
+        const double before = face.timertxt->width();
+        face.timertxt->setText(timerClockText(value, withHours));
+        face.timertxt->moveBy(-(face.timertxt->width() - before), 0);
+        timer.isNegative = true;
+        return;
+    }
+    face.timertxt->setText(timerClockText(value, withHours));
+}
+
+// One step of the order's timer. The object may be deleted by the finish
+// or the unpeg; nothing of it is used after them.
+void stepTimer(QGraphicsItem *item, TimerDirection direction)
+{
+    const std::optional<TimerFace> face = timerFaceOf(item);
+    if (!face)
+        return;
+    const QString key = face->orderInd;
+    OrderRecord *record = G.orderData.find(key);
+    if (!record || !record->timer)
+        return;
+    QPointer<QGraphicsObject> guard = item->toGraphicsObject();
+
+    const qint64 value = record->timerValue.value_or(0) + (direction == TimerDirection::Up ? 1 : -1);
+    record->timerValue = value;
+    showValue(*face, *record->timer, value);
+
+    const std::optional<TimerThresholds> thresholds = timerThresholds(*record, direction);
+    if (!thresholds)
+        return;
+    const TimerDecision decision = decideTimerStep(direction, record->orderStatus, value, *thresholds);
+
+    if (decision.action == TimerAction::Unpeg) {
+        if (auto *cell = dynamic_cast<PeggedTicket *>(item))
+            unpegOrder(cell);
+        return;
+    }
+    if (decision.action == TimerAction::Finish) {
+        G.orderTicketSelected = guard;
+        toolBar::finishButtonPress(true);
+        // A finished order keeps the colour of its last running second; the
+        // value now holds the finish time, which says nothing about it.
+        record = G.orderData.find(key);
+        if (!record || !isLiveStatus(record->orderStatus) || !record->timer || !record->timer->running || !guard)
+            return;
+    }
+
+    if (decision.colour)
+        setTimerColour(item, *decision.colour);
+    if (decision.alert) {
+        const int sound = int(setting("selectedMaxTimeSound", 7));
+        if (sound != 1) {
+            G.soundEffect.reset();
+            playSoundFile(sound);
+        }
+    }
+}
+
+// Advances every running timer among the children of `content`, as they are
+// now. A child that is deleted or leaves the group before its turn is
+// skipped.
+void tickChildren(plat::Group *content)
+{
+    QList<QPointer<QGraphicsObject>> children;
+    for (QGraphicsItem *child : content->childItems())
+        if (QGraphicsObject *o = child->toGraphicsObject())
+            children.append(o);
+    const QPointer<plat::Group> group = content;
+    for (const QPointer<QGraphicsObject> &child : children) {
+        if (!child || !group || child->parentItem() != group)
+            continue;
+        const std::optional<TimerFace> face = timerFaceOf(child);
+        if (!face || face->orderInd.isEmpty())
+            continue;
+        const OrderRecord *record = G.orderData.find(face->orderInd);
+        if (!record || !record->timer || !record->timer->running)
+            continue;
+        if (record->timer->decrease)
+            decreaseTime(child);
+        else if (record->timer->increase)
+            increaseTime(child);
+    }
+}
+
+} // namespace
+
+void doTimers()
+{
+    if (G.orderScrollView && G.orderScrollView->content())
+        tickChildren(G.orderScrollView->content());
+    if (G.pegBoard && G.pegBoard->scrollView && G.pegBoard->scrollView->content())
+        tickChildren(G.pegBoard->scrollView->content());
+}
+
+void increaseTime(QGraphicsItem *object)
+{
+    stepTimer(object, TimerDirection::Up);
+}
+
+void decreaseTime(QGraphicsItem *object)
+{
+    stepTimer(object, TimerDirection::Down);
+}
+
+OrderTimer newCreateOrderTimer(const QGraphicsItem *)
+{
+    OrderTimer t;
+    t.decrease = flag("timersCountDown", true);
+    t.increase = !t.decrease;
+    t.running = true;
+    return t;
+}
+
+OrderTimer newCreatePegTimer(const QGraphicsItem *)
+{
+    OrderTimer t;
+    t.decrease = flag("pegtimersCountDown", true);
+    t.increase = !t.decrease;
+    t.running = true;
+    return t;
+}
+
+void setTimerColour(QGraphicsItem *object, const TimerColour &colour)
+{
+    const std::optional<TimerFace> face = timerFaceOf(object);
+    if (!face)
+        return;
+    OrderRecord *record = G.orderData.find(face->orderInd);
+    if (!record)
+        return;
+    record->timerColour = colour;
+
+    bool paintBackground = false;
+    if (isLiveStatus(record->orderStatus))
+        paintBackground = flag("ticketToTimerColors");
+    else if (record->orderStatus == QLatin1String("PEGGED"))
+        paintBackground = flag("peggedTicketToTimerColors");
+    else
+        return;
+
+    const QColor c = plat::rgbF(colour[0], colour[1], colour[2], colour[3]);
+    if (paintBackground) {
+        if (face->bg)
+            face->bg->setFill(c);
+        if (face->timertxt)
+            face->timertxt->setColor(Qt::black);
+    } else if (face->timertxt) {
+        face->timertxt->setColor(c);
+    }
+}
+
+void setTimerGreen(QGraphicsItem *object)
+{
+    setTimerColour(object, kTimerGreen);
+}
+
+void setTimerAmber(QGraphicsItem *object)
+{
+    setTimerColour(object, kTimerAmber);
+}
+
+void setTimerRed(QGraphicsItem *object)
+{
+    setTimerColour(object, kTimerRed);
+}
+
+QString timerClockText(qint64 value, bool withHours)
+{
+    if (value < 0)
+        return QStringLiteral("-") + fLib::SecondsToClock(double(-value), withHours);
+    return fLib::SecondsToClock(double(value), withHours);
+}
+
+std::optional<TimerFace> timerFaceOf(QGraphicsItem *object)
+{
+    if (!object)
+        return std::nullopt;
+    if (auto *ticket = dynamic_cast<OrderTicket *>(object))
+        return TimerFace{ticket->orderInd, ticket->timertxt.data(), ticket->bg};
+    if (auto *cell = dynamic_cast<PeggedTicket *>(object))
+        return TimerFace{cell->orderInd, cell->timertxt.data(), cell->bg};
+    return std::nullopt;
+}
+
+std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction)
+{
+    const bool pegged = record.orderStatus == QLatin1String("PEGGED");
+    if (!pegged && !isLiveStatus(record.orderStatus))
+        return std::nullopt;
+    TimerThresholds t;
+    if (direction == TimerDirection::Up) {
+        if (pegged) {
+            t.max = setting("pegtimerStartValue", 1200);
+            t.amber = setting("pegtimerAmberValue", 900);
+        } else {
+            t.max = record.maxTime ? *record.maxTime : setting("timerStartValue", 1200);
+            t.amber = record.amberTime ? *record.amberTime : setting("timerAmberValue", 900);
+        }
+    } else {
+        t.amber = pegged ? setting("pegtimerAmberValue", 900) : setting("timerAmberValue", 900);
+    }
+    return t;
+}
+
+TimerDecision decideTimerStep(TimerDirection direction, const QString &orderStatus, qint64 value,
+                              const TimerThresholds &thresholds)
+{
+    TimerDecision d;
+    const bool pegged = orderStatus == QLatin1String("PEGGED");
+    if (!pegged && !isLiveStatus(orderStatus))
+        return d;
+    const bool autoFinish = flag("autoFinishOnTimer");
+    const bool autoUnpeg = flag("autoUnpegOnTimer");
+    const bool atAmber = flag("unpegAtAmber");
+    const qint64 amber = thresholds.amber;
+
+    if (direction == TimerDirection::Up) {
+        const qint64 max = thresholds.max.value_or(setting("timerStartValue", 1200));
+        if (!pegged && autoFinish && value >= max)
+            d.action = TimerAction::Finish;
+        // Unpegging at amber brings the order back from the amber threshold
+        // on, including a peg time that is already past its end.
+        if (pegged && autoUnpeg && (atAmber ? value >= amber : value >= max))
+            d.action = TimerAction::Unpeg;
+        d.colour = value >= max ? kTimerRed : value <= amber ? kTimerGreen : kTimerAmber;
+        d.alert = value == max;
+    } else {
+        if (!pegged && autoFinish && value <= 0)
+            d.action = TimerAction::Finish;
+        if (pegged && autoUnpeg && (atAmber ? value <= amber : value < 0))
+            d.action = TimerAction::Unpeg;
+        if (value < 0)
+            d.colour = kTimerRed;
+        else if (value == 0)
+            d.colour = std::nullopt;
+        else if (value >= amber)
+            d.colour = kTimerGreen;
+        else if (value > 0)
+            d.colour = kTimerAmber;
+        d.alert = value == 0;
+    }
+    return d;
+}
+
+} // namespace oLib

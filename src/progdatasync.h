@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+// Fetches the till's program data and language file, one request after
+// another, in `syncThread`. Returns true at once. A language flag of true
+// takes the language file already stored instead of fetching it; showSuccess
+// asks for an alert when nothing failed. Failures are gathered into one
+// alert at the end. While a sync is still waiting for the till, another is
+// refused (and logged), so that each reply reaches the sync that asked.
+bool syncProgData(std::optional<bool> languageFlag = {}, bool showSuccess = false);
+
+// Read "statuskeys.xml" and "listplus.xml" from the caches directory into
+// G.statuskeys and G.listplus. Status keys of types 163 and 164 also get
+// their "suppressWD" and "suppressKV" settings, created false when missing.
+// A missing or malformed file changes nothing and is reported.
+void readStatusKeys();
+void readListPlus();

@@ -1,0 +1,541 @@
+#include "globals.h"
+#include "modules/flib.h"
+#include "modules/orderLib.h"
+#include "modules/orderLib/backup.h"
+#include "modules/orderLib/placement.h"
+#include "modules/orderLib/ticket.h"
+#include "platform/device.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/kit/scrollview.h"
+#include "platform/scene.h"
+#include "platform/stage.h"
+#include "scenes/sceneManager.h"
+#include "scenetouch.h"
+#include "startup.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+using namespace plvtest;
+using oLib::OrderRecord;
+using oLib::OrderStore;
+
+namespace {
+
+const QString kOrdersFile = QStringLiteral("orders.json");
+const QString kTimeFile = QStringLiteral("orderlogtime.txt");
+
+QString hexKey(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
+
+OrderRecord order(const QString &status, int ticketNumber, qint64 timerValue)
+{
+    OrderRecord r;
+    r.orderStatus = status;
+    r.checkNumber = QString::number(1000 + ticketNumber);
+    r.consec = QString::number(88000 + ticketNumber);
+    r.ticketNumber = ticketNumber;
+    r.receivedTime = 1797999000 + ticketNumber;
+    r.timerValue = timerValue;
+    r.timer = oLib::OrderTimer{.decrease = true, .increase = false, .running = true, .prevValue = {}, .isNegative = false};
+    oLib::OrderItem item;
+    item.name = QStringLiteral("Cheeseburger");
+    item.qty = QStringLiteral("2");
+    item.highlightColor = QStringLiteral("0066FF");
+    item.hasPrinted = true;
+    r.items.push_back(item);
+    return r;
+}
+
+// Three live orders, one pegged and two finished, as a busy service leaves them.
+OrderStore serviceOrders()
+{
+    OrderStore s;
+    s.insert(hexKey(1), order("LIVE", 1, 1150));
+    s.insert(hexKey(2), order("LIVE", 2, 905));
+    s.insert(hexKey(3), order("RECALLED", 3, 42));
+    OrderRecord pegged = order("PEGGED", 4, 600);
+    pegged.wasPegged = true;
+    pegged.timer->prevValue = 777;
+    s.insert(hexKey(4), pegged);
+    OrderRecord finished = order("FINISHED", 5, 1797999900);
+    finished.timerColour = std::array<double, 4>{1, 0, 0, 1};
+    s.insert(hexKey(5), finished);
+    s.insert(hexKey(6), order("FINISHED", 6, 1797999950));
+    return s;
+}
+
+std::optional<OrderStore> readBackup()
+{
+    const auto table = plat::loadTable(kOrdersFile);
+    if (!table || !table->isObject())
+        return std::nullopt;
+    return oLib::orderStoreFromJson(table->toObject());
+}
+
+void writeDoc(const QString &name, const QByteArray &bytes)
+{
+    ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(name), bytes));
+}
+
+class BackupTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        resetGlobals();
+        console = std::make_unique<ConsoleCapture>();
+    }
+    void TearDown() override
+    {
+        console.reset();
+        resetGlobals();
+        PlatformTest::TearDown();
+    }
+    int saves() const { return console->count(QStringLiteral("Saving backup of orders to file.")); }
+    // An order arrives and its ticket is drawn.
+    void drawn(int n)
+    {
+        G.orderData.insert(hexKey(n), order("LIVE", n, 1200));
+        oLib::saveOrdersAfterDrawing();
+    }
+    static void pressButton(const QString &label)
+    {
+        QGraphicsItem *b = itemNamed(QStringLiteral("Alert Button ") + label);
+        ASSERT_NE(b, nullptr) << label.toStdString();
+        tap(centreOf(b));
+        flushDeletes();
+    }
+    std::unique_ptr<ConsoleCapture> console;
+};
+
+TEST_F(BackupTest, saveWritesEveryRecordAndTheTimeOfTheSave)
+{
+    G.orderData = serviceOrders();
+    advance(2500);
+    oLib::saveOrders();
+
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys(), G.orderData.keys());
+    for (const auto &[key, record] : G.orderData)
+        EXPECT_EQ(*back->find(key), record) << key.toStdString();
+    // Only the records: no header, count or time beside them.
+    EXPECT_EQ(plat::loadTable(kOrdersFile)->toObject().size(), 6);
+
+    const qint64 now = clock().epochSeconds();
+    EXPECT_EQ(plat::readFile(plat::pathFor(kTimeFile)).value_or(""), QByteArray::number(now));
+    EXPECT_EQ(G.savedOrderTimeStamp, now);
+    EXPECT_EQ(saves(), 1);
+}
+
+TEST_F(BackupTest, failedWriteIsLoggedAndTheProgramCarriesOn)
+{
+    // A directory where the file should be: no rename can replace it.
+    ASSERT_TRUE(QDir(docsDir()).mkdir(kOrdersFile));
+    G.orderData = serviceOrders();
+    oLib::saveOrders();
+    EXPECT_TRUE(console->has(QStringLiteral("ERROR: could not write orders.json")));
+    EXPECT_EQ(saves(), 0);
+    EXPECT_TRUE(QFileInfo(plat::pathFor(kOrdersFile)).isDir());
+    // The time file still says when the attempt was made; the store is unchanged.
+    EXPECT_TRUE(plat::fileExists(plat::pathFor(kTimeFile)));
+    EXPECT_EQ(G.orderData.size(), 6);
+}
+
+// -- the backup after each drawn ticket --
+
+TEST_F(BackupTest, firstDrawingSavesAtOnce)
+{
+    drawn(1);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_FALSE(oLib::orderSavePending());
+    EXPECT_TRUE(readBackup()->contains(hexKey(1)));
+}
+
+TEST_F(BackupTest, threeOrdersInOneSecondAreAllInTheFileAtItsEnd)
+{
+    drawn(1);
+    advance(300);
+    drawn(2);
+    advance(300);
+    drawn(3);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_FALSE(readBackup()->contains(hexKey(3)));
+
+    advance(399); // 999 ms after the save
+    EXPECT_EQ(saves(), 1);
+    advance(1);
+    EXPECT_EQ(saves(), 2) << "one deferred save for the rest of the second";
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys(), (QStringList{hexKey(1), hexKey(2), hexKey(3)}));
+
+    advance(5000);
+    EXPECT_EQ(saves(), 2) << "nothing more to save";
+}
+
+TEST_F(BackupTest, drawingAWholeSecondLaterSavesAtOnce)
+{
+    drawn(1);
+    advance(1000);
+    drawn(2);
+    EXPECT_EQ(saves(), 2);
+    EXPECT_FALSE(oLib::orderSavePending());
+}
+
+TEST_F(BackupTest, saveInsideTheSecondTakesTheWaitingSavesPlace)
+{
+    drawn(1);
+    advance(200);
+    drawn(2);
+    ASSERT_TRUE(oLib::orderSavePending());
+    advance(300);
+    oLib::saveOrders(); // a peg saves whatever the time
+    EXPECT_FALSE(oLib::orderSavePending());
+    advance(2000);
+    EXPECT_EQ(saves(), 2);
+    EXPECT_TRUE(readBackup()->contains(hexKey(2)));
+}
+
+TEST_F(BackupTest, drawingsOfARestoreSaveNothing)
+{
+    G.restoringBackup = true;
+    drawn(1);
+    drawn(2);
+    advance(2000);
+    EXPECT_EQ(saves(), 0);
+    EXPECT_FALSE(oLib::orderSavePending());
+}
+
+TEST_F(BackupTest, waitingSaveGivesWayToARestoreThatBeganMeanwhile)
+{
+    drawn(1);
+    advance(100);
+    drawn(2);
+    G.orderData = serviceOrders();
+    G.restoringBackup = true;
+    advance(1000);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(readBackup()->keys(), QStringList{hexKey(1)});
+}
+
+TEST_F(BackupTest, waitingSaveOfAnEarlierStateDoesNothing)
+{
+    drawn(1);
+    advance(100);
+    drawn(2);
+    resetGlobals();
+    advance(1000);
+    EXPECT_EQ(saves(), 1);
+}
+
+// -- restore --
+
+TEST_F(BackupTest, restoreWithoutBackupSaysSoAndChangesNothing)
+{
+    G.orderData = serviceOrders();
+    const OrderStore before = G.orderData;
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Restore Failed")));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("No Order Backup Exists")));
+    pressButton(QStringLiteral("OK"));
+    EXPECT_EQ(G.orderData.keys(), before.keys());
+    EXPECT_FALSE(G.restoringBackup);
+}
+
+struct BadBackup {
+    const char *edge;
+    QByteArray bytes;
+};
+
+class BackupUndecodable : public BackupTest, public ::testing::WithParamInterface<BadBackup> {};
+
+TEST_P(BackupUndecodable, showsRestoreFailedAndKeepsTheOrders)
+{
+    writeDoc(kOrdersFile, GetParam().bytes);
+    writeDoc(kTimeFile, "1797990000");
+    G.orderData = serviceOrders();
+    const OrderStore before = G.orderData;
+
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Restore Failed")));
+    EXPECT_FALSE(stageShowsText(QStringLiteral("Restore From Backup")));
+    EXPECT_TRUE(console->has(QStringLiteral("ERROR: the order backup cannot be restored")));
+    pressButton(QStringLiteral("OK"));
+
+    ASSERT_EQ(G.orderData.keys(), before.keys());
+    for (const auto &[key, record] : before)
+        EXPECT_EQ(*G.orderData.find(key), record);
+    EXPECT_FALSE(G.restoringBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, BackupUndecodable,
+    ::testing::Values(BadBackup{"emptyFile", ""},
+                      BadBackup{"cutOffMidRecord", R"({"00000000000000000000000000000001":{"orderStatus":"LI)"},
+                      BadBackup{"listInsteadOfRecord", R"([{"orderStatus":"LIVE"}])"},
+                      BadBackup{"bareNumber", "42"},
+                      BadBackup{"entryThatIsNoOrder",
+                                R"({"00000000000000000000000000000001":{"orderStatus":"LIVE"},"x":"broken"})"},
+                      BadBackup{"binaryGarbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11)}),
+    [](const ::testing::TestParamInfo<BadBackup> &i) { return std::string(i.param.edge); });
+
+TEST_F(BackupTest, backupWithoutOrdersCannotBeRestored)
+{
+    writeDoc(kOrdersFile, "{}");
+    G.orderData = serviceOrders();
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Cannot Restore From Backup")));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("While a backup exists, there are no order tickets to restore.")));
+    pressButton(QStringLiteral("OK"));
+    EXPECT_EQ(G.orderData.size(), 6);
+    EXPECT_FALSE(G.restoringBackup);
+}
+
+TEST_F(BackupTest, confirmationCountsOrdersOfEveryStatusAndShowsTheDate)
+{
+    G.orderData = serviceOrders();
+    oLib::saveOrders();
+    const qint64 savedAt = clock().epochSeconds();
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Restore From Backup")));
+    const QString expected = QStringLiteral("Order Backup is dated:  ") + cachedDate(QStringLiteral("%c"), savedAt) +
+                             QStringLiteral("\n\nOrder Tickets to Restore: 6\n\nDo you wish to proceed?");
+    EXPECT_TRUE(stageShowsText(expected));
+    EXPECT_TRUE(console->has(QStringLiteral("WARNING: Attempting to restore Orders from file")));
+    EXPECT_TRUE(console->has(QStringLiteral("Restore File Date: ") + cachedDate(QStringLiteral("%c"), savedAt)));
+}
+
+TEST_F(BackupTest, cancelLeavesTheOrdersInMemory)
+{
+    G.orderData = serviceOrders();
+    oLib::saveOrders();
+    G.orderData.clear();
+    G.orderData.insert(hexKey(9), order("LIVE", 9, 100));
+
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    pressButton(QStringLiteral("CANCEL"));
+    EXPECT_EQ(G.orderData.keys(), QStringList{hexKey(9)});
+    EXPECT_FALSE(G.restoringBackup);
+    EXPECT_TRUE(console->has(QStringLiteral("User CANCELLED restore from file")));
+}
+
+TEST_F(BackupTest, okReplacesEveryOrderByTheBackups)
+{
+    const OrderStore backup = serviceOrders();
+    G.orderData = backup;
+    oLib::saveOrders();
+    G.orderData.clear();
+    G.orderData.insert(hexKey(9), order("LIVE", 9, 100));
+
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    pressButton(QStringLiteral("OK"));
+    EXPECT_TRUE(console->has(QStringLiteral("User confirmed OK to proceed with restore from file")));
+    ASSERT_EQ(G.orderData.keys(), backup.keys());
+    for (const auto &[key, record] : backup)
+        EXPECT_EQ(*G.orderData.find(key), record) << key.toStdString();
+    EXPECT_TRUE(G.restoringBackup) << "until the orders screen has drawn them";
+}
+
+TEST_F(BackupTest, backupWithoutTimeFileStillRestores)
+{
+    G.orderData = serviceOrders();
+    oLib::saveOrders();
+    ASSERT_TRUE(plat::removeFile(plat::pathFor(kTimeFile)));
+    G.orderData.clear();
+
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Order Backup is dated:  (unknown)\n\nOrder Tickets to Restore: 6"
+                                              "\n\nDo you wish to proceed?")));
+    pressButton(QStringLiteral("OK"));
+    EXPECT_EQ(G.orderData.size(), 6);
+}
+
+// -- a backup through a restart of the program --
+
+// A document from tools/orders as the receiver hands it on.
+QString orderFile(const QString &name)
+{
+    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
+    return QString::fromUtf8(bytes);
+}
+
+class BackupRoundTrip : public BackupTest {
+protected:
+    void TearDown() override
+    {
+        stopProgram();
+        plat::setUnhandledErrorListener(nullptr);
+        plat::setDevice(nullptr);
+        BackupTest::TearDown();
+    }
+    void stopProgram()
+    {
+        sceneMan::removeAllScenes();
+        for (plat::TimerId t : {G.liveStatsTimer, G.orderTickTimer, G.logFlushTimer, G.InitPokeTimer})
+            plat::clock().cancel(t);
+    }
+    // The program as a new process starts it, on the same documents folder.
+    void startProgram()
+    {
+        stopProgram();
+        plat::setDirector(nullptr);
+        plat::setStage(std::make_unique<plat::Stage>(480, 320));
+        plat::stage().setWindowSize(QSize(1920, 1080));
+        plat::setDirector(std::make_unique<plat::Director>());
+        plat::setInput(std::make_unique<plat::Input>());
+        plat::setDevice(std::make_unique<plat::FakeDevice>());
+        resetGlobals();
+        fLib::setGlobals();
+        // The order-grid area beside the toolbar docked on the right.
+        G.orderGridX = G.screenLeft;
+        G.orderGridY = G.screenTop;
+        G.orderGridWidth = G.screenWidth - G.config.number(QStringLiteral("toolbarSize"));
+        G.orderGridHeight =
+            G.screenHeight - G.config.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble();
+        // The console goes with the old state.
+        console.reset();
+        console = std::make_unique<ConsoleCapture>();
+        init();
+        runUntil([] { return !G.isStartup; });
+    }
+    void runUntil(const std::function<bool()> &done)
+    {
+        for (int ms = 0; ms < 20000 && !done(); ms += 10)
+            advance(10);
+        ASSERT_TRUE(done());
+    }
+    static std::vector<oLib::OrderTicket *> gridTickets(oLib::GridKind kind = oLib::GridKind::Order)
+    {
+        std::vector<oLib::OrderTicket *> out;
+        plat::kit::ScrollView *grid =
+            kind == oLib::GridKind::Order ? G.orderScrollView.data() : G.recallScrollView.data();
+        if (grid)
+            for (QGraphicsItem *child : grid->content()->childItems())
+                if (auto *t = dynamic_cast<oLib::OrderTicket *>(child))
+                    out.push_back(t);
+        return out;
+    }
+    static oLib::OrderTicket *ticketOf(const QString &check)
+    {
+        for (oLib::OrderTicket *t : gridTickets())
+            if (G.orderData.find(t->orderInd)->checkNumber == check)
+                return t;
+        return nullptr;
+    }
+    // What pegging and finishing leave behind: the order's new state, and
+    // its ticket gone from the order grid.
+    static void takeOffGrid(const QString &check, const QString &status)
+    {
+        oLib::OrderTicket *ticket = ticketOf(check);
+        ASSERT_NE(ticket, nullptr) << check.toStdString();
+        oLib::OrderRecord *r = G.orderData.find(ticket->orderInd);
+        r->orderStatus = status;
+        if (status == QLatin1String("PEGGED")) {
+            r->wasPegged = true;
+            r->timer->prevValue = r->timerValue;
+            r->timerValue = 1200;
+        } else {
+            r->timerValue = plat::clock().epochSeconds();
+        }
+        oLib::releaseTiles({.pos = *ticket->pos, .length = ticket->ticketLength, .kind = oLib::GridKind::Order});
+        plat::destroyItem(ticket);
+    }
+};
+
+TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNothingPrints)
+{
+    startProgram();
+    const QStringList documents{"simple.xml",   "eat-in.xml",   "condiments-messages.xml",
+                                "webshop.xml", "customer.xml", "set-menu.xml"};
+    for (const QString &doc : documents) {
+        oLib::processXML(orderFile(doc));
+        advance(90 * 1000);
+    }
+    ASSERT_EQ(gridTickets().size(), 6u);
+    takeOffGrid(QStringLiteral("1043"), QStringLiteral("PEGGED"));
+    takeOffGrid(QStringLiteral("1042"), QStringLiteral("FINISHED"));
+    advance(30 * 1000);
+    takeOffGrid(QStringLiteral("1061"), QStringLiteral("FINISHED"));
+    G.orderData.find(ticketOf(QStringLiteral("1050"))->orderInd)->orderStatus = QStringLiteral("RECALLED");
+    G.orderData.find(ticketOf(QStringLiteral("1050"))->orderInd)->timestamp = plat::clock().epochSeconds();
+    oLib::saveOrders(); // the peg's save
+    const OrderStore saved = G.orderData;
+    const QByteArray file = plat::readFile(plat::pathFor(kOrdersFile)).value_or("");
+
+    startProgram();
+    EXPECT_TRUE(G.orderData.empty()) << "nothing is restored at start-up";
+    EXPECT_TRUE(gridTickets().empty());
+    EXPECT_EQ(plat::readFile(plat::pathFor(kOrdersFile)).value_or(""), file) << "start-up writes no backup";
+
+    G.config.set(QStringLiteral("printToKP"), true);
+    oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
+    EXPECT_TRUE(console->has(QStringLiteral("Order Tickets to Restore: 6")));
+    pressButton(QStringLiteral("OK"));
+    runUntil([] { return !initInProgress(); });
+    ASSERT_EQ(plat::director().currentName(), QStringLiteral("scenes.orders"));
+
+    ASSERT_EQ(G.orderData.keys(), saved.keys());
+    for (const auto &[key, before] : saved) {
+        const OrderRecord &now = *G.orderData.find(key);
+        SCOPED_TRACE(before.checkNumber.value_or("?").toStdString());
+        EXPECT_EQ(now.orderStatus, before.orderStatus);
+        EXPECT_EQ(now.ticketNumber, before.ticketNumber);
+        EXPECT_EQ(now.receivedTime, before.receivedTime);
+        EXPECT_EQ(now.items, before.items);
+        if (before.orderStatus == QLatin1String("FINISHED")) {
+            EXPECT_EQ(now.timerValue, before.timerValue) << "the finish time";
+            EXPECT_EQ(now.timerColour, before.timerColour);
+        } else if (before.orderStatus == QLatin1String("PEGGED")) {
+            EXPECT_EQ(now.timer->prevValue, before.timer->prevValue);
+            EXPECT_EQ(now.wasPegged, std::optional<bool>(true));
+        } else {
+            // The rebuild takes a fraction of a second: at most one tick.
+            EXPECT_LE(*before.timerValue - *now.timerValue, 1);
+            EXPECT_GE(*before.timerValue - *now.timerValue, 0);
+        }
+    }
+
+    // The live and recalled orders stand on the grid, showing their own timers.
+    std::vector<oLib::OrderTicket *> drawn = gridTickets();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (oLib::OrderTicket *t : drawn) {
+        const OrderRecord &r = *G.orderData.find(t->orderInd);
+        EXPECT_TRUE(r.orderStatus == QLatin1String("LIVE") || r.orderStatus == QLatin1String("RECALLED"));
+        ASSERT_TRUE(t->timertxt);
+        EXPECT_EQ(t->timertxt->text(), fLib::SecondsToClock(double(*r.timerValue), false));
+    }
+    const QString first = drawn.front()->orderInd;
+    const qint64 value = *G.orderData.find(first)->timerValue;
+    advance(1000);
+    EXPECT_EQ(*G.orderData.find(first)->timerValue, value - 1) << "the restored timer runs on";
+
+    // The finished orders are back on the archive grid.
+    std::vector<oLib::OrderTicket *> archived = gridTickets(oLib::GridKind::Archive);
+    ASSERT_EQ(archived.size(), 2u);
+    for (oLib::OrderTicket *t : archived)
+        EXPECT_EQ(G.orderData.find(t->orderInd)->orderStatus, QStringLiteral("FINISHED"));
+
+    EXPECT_FALSE(G.printTicketThread.isValid()) << "no kitchen print for restored orders";
+    EXPECT_FALSE(G.restoringBackup);
+    // Drawing the archive after the restore has saved the restored orders again.
+    const std::optional<OrderStore> after = readBackup();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->keys(), saved.keys());
+    for (const auto &[key, before] : saved)
+        EXPECT_EQ(after->find(key)->orderStatus, before.orderStatus);
+}
+
+} // namespace
