@@ -2,6 +2,7 @@
 #include "modules/flib.h"
 #include "modules/orderLib.h"
 #include "modules/orderLib/backup.h"
+#include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
 #include "platform/device.h"
@@ -398,13 +399,6 @@ protected:
         plat::setInput(std::make_unique<plat::Input>());
         plat::setDevice(std::make_unique<plat::FakeDevice>());
         resetGlobals();
-        fLib::setGlobals();
-        // The order-grid area beside the toolbar docked on the right.
-        G.orderGridX = G.screenLeft;
-        G.orderGridY = G.screenTop;
-        G.orderGridWidth = G.screenWidth - G.config.number(QStringLiteral("toolbarSize"));
-        G.orderGridHeight =
-            G.screenHeight - G.config.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble();
         // The console goes with the old state.
         console.reset();
         console = std::make_unique<ConsoleCapture>();
@@ -435,21 +429,16 @@ protected:
                 return t;
         return nullptr;
     }
-    // What pegging and finishing leave behind: the order's new state, and
-    // its ticket gone from the order grid.
-    static void takeOffGrid(const QString &check, const QString &status)
+    // What finishing leaves behind: the order finished now, its ticket gone
+    // from the order grid.
+    static void finish(const QString &check)
     {
         oLib::OrderTicket *ticket = ticketOf(check);
         ASSERT_NE(ticket, nullptr) << check.toStdString();
         oLib::OrderRecord *r = G.orderData.find(ticket->orderInd);
-        r->orderStatus = status;
-        if (status == QLatin1String("PEGGED")) {
-            r->wasPegged = true;
-            r->timer->prevValue = r->timerValue;
-            r->timerValue = 1200;
-        } else {
-            r->timerValue = plat::clock().epochSeconds();
-        }
+        r->orderStatus = QStringLiteral("FINISHED");
+        r->timerValue = plat::clock().epochSeconds();
+        r->timerColour = std::array<double, 4>{1, 0.75, 0, 1};
         oLib::releaseTiles({.pos = *ticket->pos, .length = ticket->ticketLength, .kind = oLib::GridKind::Order});
         plat::destroyItem(ticket);
     }
@@ -465,12 +454,10 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
         advance(90 * 1000);
     }
     ASSERT_EQ(gridTickets().size(), 6u);
-    takeOffGrid(QStringLiteral("1043"), QStringLiteral("PEGGED"));
-    takeOffGrid(QStringLiteral("1042"), QStringLiteral("FINISHED"));
+    ASSERT_NE(oLib::pegOrder(ticketOf(QStringLiteral("1043"))), nullptr);
+    finish(QStringLiteral("1042"));
     advance(30 * 1000);
-    takeOffGrid(QStringLiteral("1061"), QStringLiteral("FINISHED"));
-    G.orderData.find(ticketOf(QStringLiteral("1050"))->orderInd)->orderStatus = QStringLiteral("RECALLED");
-    G.orderData.find(ticketOf(QStringLiteral("1050"))->orderInd)->timestamp = plat::clock().epochSeconds();
+    finish(QStringLiteral("1061"));
     oLib::saveOrders(); // the peg's save
     const OrderStore saved = G.orderData;
     const QByteArray file = plat::readFile(plat::pathFor(kOrdersFile)).value_or("");
@@ -499,8 +486,9 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
             EXPECT_EQ(now.timerValue, before.timerValue) << "the finish time";
             EXPECT_EQ(now.timerColour, before.timerColour);
         } else if (before.orderStatus == QLatin1String("PEGGED")) {
-            EXPECT_EQ(now.timer->prevValue, before.timer->prevValue);
+            EXPECT_EQ(now.timer->prevValue, before.timer->prevValue) << "the order timer kept for the unpeg";
             EXPECT_EQ(now.wasPegged, std::optional<bool>(true));
+            EXPECT_NE(oLib::findPeggedTicket(key), nullptr) << "back on the peg board";
         } else {
             // The rebuild takes a fraction of a second: at most one tick.
             EXPECT_LE(*before.timerValue - *now.timerValue, 1);
@@ -508,12 +496,12 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
         }
     }
 
-    // The live and recalled orders stand on the grid, showing their own timers.
+    // The live orders stand on the grid, showing their own timers.
     std::vector<oLib::OrderTicket *> drawn = gridTickets();
     ASSERT_EQ(drawn.size(), 3u);
     for (oLib::OrderTicket *t : drawn) {
         const OrderRecord &r = *G.orderData.find(t->orderInd);
-        EXPECT_TRUE(r.orderStatus == QLatin1String("LIVE") || r.orderStatus == QLatin1String("RECALLED"));
+        EXPECT_EQ(r.orderStatus, QStringLiteral("LIVE"));
         ASSERT_TRUE(t->timertxt);
         EXPECT_EQ(t->timertxt->text(), fLib::SecondsToClock(double(*r.timerValue), false));
     }
@@ -536,6 +524,31 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     EXPECT_EQ(after->keys(), saved.keys());
     for (const auto &[key, before] : saved)
         EXPECT_EQ(after->find(key)->orderStatus, before.orderStatus);
+}
+
+TEST_F(BackupRoundTrip, threeOrdersFromTheTillInOneSecondAreAllInTheFileAtItsEnd)
+{
+    startProgram();
+    // The orders come in the first half of one second of the clock.
+    advance(1000 - clock().msSinceStart() % 1000 + 100);
+    const qint64 first = clock().msSinceStart();
+    oLib::processXML(orderFile(QStringLiteral("simple.xml")));
+    advance(250);
+    oLib::processXML(orderFile(QStringLiteral("eat-in.xml")));
+    advance(250);
+    oLib::processXML(orderFile(QStringLiteral("webshop.xml")));
+    ASSERT_EQ(gridTickets().size(), 3u);
+    EXPECT_EQ(readBackup()->size(), 1) << "the first ticket saved at once, the others wait";
+
+    advance(first + 1000 - clock().msSinceStart());
+    const std::optional<OrderStore> back = readBackup();
+    ASSERT_TRUE(back);
+    QStringList saved = back->keys();
+    QStringList drawn = G.orderData.keys();
+    saved.sort();
+    drawn.sort();
+    EXPECT_EQ(saved.join(QLatin1Char(' ')).toStdString(), drawn.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(saves(), 2);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // meet it.
 
 #include "globals.h"
-#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +21,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <optional>
-
 namespace {
 
-// The setting that moves the order receiver off its fixed port, so that the
-// test's program does not meet a display already running on this machine.
-const QString kOrderPortKey = QStringLiteral("orderPort");
+// The display always takes the till's port; the test runs only while that
+// port is free, so it never meets a display already running on this machine.
+constexpr quint16 kOrderPort = 9100;
 
 QString programPath()
 {
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath(QStringLiteral("plovara"));
 }
 
-// A port that was free a moment ago.
-quint16 freePort()
+bool orderPortFree()
 {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    return probe.listen(QHostAddress::AnyIPv4, kOrderPort);
 }
 
 // One order as a till sends it: a document on one connection, closed at its end.
@@ -99,10 +93,8 @@ TEST(Kill, ordersDrawnBeforeASigkillAreAllInTheBackup)
 {
     const QString program = programPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    const QJsonObject settings = builtInConfig();
-    if (!settings.contains(kOrderPortKey) || !settings.value(kOrderPortKey).isDouble())
-        GTEST_SKIP() << "the program has no setting for its order port (a number key \"" << kOrderPortKey.toStdString()
-                     << "\" read before the receiver opens); it would take port 9100 of this machine";
+    if (!orderPortFree())
+        GTEST_SKIP() << "port 9100 is taken on this machine (a display is running)";
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -110,12 +102,7 @@ TEST(Kill, ordersDrawnBeforeASigkillAreAllInTheBackup)
     // The documents directory of a program named "Plovara" under this data home.
     const QString docs = data + QStringLiteral("/Plovara");
     ASSERT_TRUE(QDir().mkpath(docs));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-    QFile config(docs + QStringLiteral("/KVconfig.json"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QJsonDocument(QJsonObject{{kOrderPortKey, int(port)}}).toJson());
-    config.close();
+    const quint16 port = kOrderPort;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -157,7 +144,7 @@ TEST(Kill, ordersDrawnBeforeASigkillAreAllInTheBackup)
     for (auto it = saved.begin(); it != saved.end(); ++it)
         consecs << it.value().toObject().value(QStringLiteral("consec")).toString();
     consecs.sort();
-    EXPECT_EQ(consecs, (QStringList{QStringLiteral("88231"), QStringLiteral("88232"), QStringLiteral("88233")}));
+    EXPECT_EQ(consecs.join(QLatin1Char(' ')).toStdString(), "88231 88232 88233");
 }
 
 } // namespace

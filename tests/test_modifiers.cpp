@@ -6,6 +6,7 @@
 #include "modules/orderLib/modifiers.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
+#include "modules/toolbar.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, 1200},
         TimerCase{"pegModifierLeavesTheTimerAlone", "#PLVPEGFOR#", "10", true, false, false, std::nullopt,
                   std::nullopt, 1200}),
-    [](const ::testing::TestParamInfo<TimerCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TimerCase> &p) { return std::string(p.param.name); });
 
 TEST_F(ModifierFixture, runningTimerValueIsKeptWhenTheTicketIsDrawnAgain)
 {
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         PegCase{"upWithoutModifier", false, false, std::nullopt, "", std::nullopt, 0},
         PegCase{"upTimerModifierIsNoPegModifier", false, false, "#PLVTIMER#", "10", std::nullopt, 0},
         PegCase{"downParameterThatIsNoNumber", true, false, "#PLVPEGFOR#", "soon", std::nullopt, 1200}),
-    [](const ::testing::TestParamInfo<PegCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PegCase> &p) { return std::string(p.param.name); });
 
 TEST_F(ModifierFixture, unpegDropsOnlyPegModifiersAndOnlyWhenNotIgnored)
 {
@@ -257,14 +258,16 @@ TEST_F(ArrivingModifier, ignoredTimerModifierLeavesTheNormalStart)
     EXPECT_EQ(ticketOf(r)->timertxt->text(), "20:00");
 }
 
-TEST_F(ArrivingModifier, pegModifierOnTheOrdersScreenSelectsTheArrivingTicket)
+TEST_F(ArrivingModifier, pegModifierOnTheOrdersScreenPegsTheOrderAtOnce)
 {
     showScreen("scenes.orders");
     OrderRecord *r = arrive(orderFile("modifier-peg.xml"));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(oLib::arrivalAction(*r), oLib::ArrivalAction::Peg);
-    EXPECT_EQ(G.orderTicketSelected.data(), r->ticketObject.data());
     EXPECT_TRUE(logged("Actioning 'Peg For' with value:"));
+    EXPECT_EQ(r->orderStatus, "PEGGED");
+    EXPECT_EQ(r->timerValue, 600) << "the peg timer runs the modifier's ten minutes";
+    EXPECT_FALSE(toolBar::isPressed(toolBar::Mode::Peg));
 }
 
 TEST_F(ArrivingModifier, pegModifierOffTheOrdersScreenLeavesTheOrderAndNoSelection)
@@ -276,6 +279,7 @@ TEST_F(ArrivingModifier, pegModifierOffTheOrdersScreenLeavesTheOrderAndNoSelecti
     EXPECT_NE(ticketOf(r), nullptr);
     EXPECT_TRUE(logged("Actioning 'Defer For' with value:"));
     // Nothing is left armed to act on the next ticket staff touch.
+    EXPECT_FALSE(toolBar::isPressed(toolBar::Mode::Peg));
     EXPECT_EQ(G.orderTicketSelected.data(), nullptr);
 }
 
@@ -291,22 +295,28 @@ TEST_F(ArrivingModifier, pegModifierDoesNothingWithPeggingOff)
     EXPECT_TRUE(logged("Actioning Ticket Modifier!"));
 }
 
-TEST_F(ArrivingModifier, autoSelectedNewOrderIsOnlySelected)
+TEST_F(ArrivingModifier, autoSelectedNewOrderIsNotActedOnByAnArmedMode)
 {
     G.config.set("autoScrollToNewTicket", true);
     showScreen("scenes.orders");
-    OrderRecord *r = arrive(orderFile("condiments-messages.xml"));
-    ASSERT_NE(r, nullptr);
-    OrderTicket *t = ticketOf(r);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(G.orderTicketSelected.data(), t);
-    EXPECT_EQ(G.selectedRowCount, 1);
-    ASSERT_TRUE(t->orderScrollView);
-    EXPECT_TRUE(t->orderScrollView->params(1)->selected);
-    EXPECT_EQ(r->orderStatus, "LIVE");
-    for (const oLib::OrderItem &item : r->items) {
-        EXPECT_FALSE(item.highlightColor.has_value());
-        EXPECT_FALSE(item.hasPrinted);
+    for (toolBar::Mode armed : {toolBar::Mode::Finish, toolBar::Mode::Peg, toolBar::Mode::Edit}) {
+        toolBar::togglePressed(armed, true);
+        OrderRecord *r = arrive(orderFile("condiments-messages.xml"));
+        ASSERT_NE(r, nullptr);
+        OrderTicket *t = ticketOf(r);
+        ASSERT_NE(t, nullptr) << int(armed);
+        EXPECT_EQ(G.orderTicketSelected.data(), t);
+        EXPECT_EQ(G.selectedRowCount, 1);
+        ASSERT_TRUE(t->orderScrollView);
+        EXPECT_TRUE(t->orderScrollView->params(1)->selected);
+        EXPECT_FALSE(t->orderScrollView->params(1)->edited);
+        EXPECT_EQ(r->orderStatus, "LIVE") << int(armed);
+        for (const oLib::OrderItem &item : r->items) {
+            EXPECT_FALSE(item.highlightColor.has_value());
+            EXPECT_FALSE(item.hasPrinted);
+        }
+        EXPECT_TRUE(toolBar::isPressed(armed)) << "the mode waits for a ticket staff choose";
+        toolBar::togglePressed(armed, false);
     }
 }
 

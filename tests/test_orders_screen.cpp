@@ -11,6 +11,8 @@
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
+#include "modules/orderLib/pegboard.h"
+#include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
 #include "reinit.h"
 #include "scenes/orders.h"
@@ -19,7 +21,9 @@
 #include "scenetouch.h"
 #include "support/fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QJsonArray>
@@ -68,7 +72,7 @@ QString longOrder()
            item("Veggie Burger", "2") + condiment("No Cheese") + message("BIRTHDAY - CANDLE ON DESSERT") +
            item("Fries", "4") + item("Side Salad", "2") + item("Onion Rings", "2") +
            QStringLiteral("<TRAILER><CLERK>Marta</CLERK><MACHINE>TILL 2</MACHINE><TIME>19:58</TIME>"
-                          "<CONSEC>88240</CONSEC></TRAILER></KPPRINT>");
+                          "<CONSEC>88245</CONSEC></TRAILER></KPPRINT>");
 }
 
 struct ScreenSize {
@@ -89,7 +93,9 @@ protected:
         fLib::setGlobals();
         // The toolbar lays out the grid area beside it.
         toolBar::createToolbar();
+        // The program's one-second ticks: timers, and the counts on the toolbar.
         G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
+        G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
         // The screen as start-up builds and shows it.
         G.isStartup = true;
         sceneMan::loadScene(kOrders, {{QStringLiteral("time"), 0}});
@@ -294,16 +300,20 @@ TEST_P(OrdersScreenRebuild, reInitThatDeletesTheOrdersEmptiesTheStoreAndTheBacku
     saveScreen(renderStage(GetParam().window), shot("cleared"));
 }
 
-TEST_P(OrdersScreenRebuild, peggedOrdersStayOffTheGridWhilePeggingIsOn)
+TEST_P(OrdersScreenRebuild, peggedOrdersReturnToThePegBoard)
 {
     oLib::processXML(orderFile(QStringLiteral("simple.xml")));
     oLib::processXML(orderFile(QStringLiteral("eat-in.xml")));
     const QString pegged = ticketWithCheck(QStringLiteral("1042"))->orderInd;
-    takeOffGrid(ticketWithCheck(QStringLiteral("1042")), QStringLiteral("PEGGED"));
+    ASSERT_NE(oLib::pegOrder(ticketWithCheck(QStringLiteral("1042"))), nullptr);
+    ASSERT_NE(oLib::findPeggedTicket(pegged), nullptr);
 
     reinitialise(false);
     EXPECT_EQ(tickets().size(), 1u);
     EXPECT_EQ(G.orderData.find(pegged)->orderStatus, QStringLiteral("PEGGED"));
+    EXPECT_NE(oLib::findPeggedTicket(pegged), nullptr) << "its cell is back on the board";
+    EXPECT_EQ(std::count(G.pegIndex.begin(), G.pegIndex.end(), pegged), 1);
+    saveScreen(renderStage(GetParam().window), shot("pegged"));
 }
 
 TEST_P(OrdersScreenRebuild, turningPeggingOffBringsPeggedOrdersBackAsLiveTickets)
@@ -311,7 +321,7 @@ TEST_P(OrdersScreenRebuild, turningPeggingOffBringsPeggedOrdersBackAsLiveTickets
     oLib::processXML(orderFile(QStringLiteral("simple.xml")));
     oLib::processXML(orderFile(QStringLiteral("eat-in.xml")));
     const QString pegged = ticketWithCheck(QStringLiteral("1042"))->orderInd;
-    takeOffGrid(ticketWithCheck(QStringLiteral("1042")), QStringLiteral("PEGGED"));
+    ASSERT_NE(oLib::pegOrder(ticketWithCheck(QStringLiteral("1042"))), nullptr);
     G.config.set(QStringLiteral("peggingEnabled"), false);
 
     reinitialise(false);
@@ -358,13 +368,125 @@ TEST_P(OrdersScreenRebuild, showAfterAThemeChangeRepaintsInTheThemeColours)
     auto *bg = dynamic_cast<plat::RectItem *>(itemNamed(QStringLiteral("Scene Background for scenes.orders")));
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->fillColor(), QColor(0x10, 0x20, 0x30));
-    auto *strip = dynamic_cast<plat::RectItem *>(itemNamed(QStringLiteral("Peg Board Strip Background")));
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->fillColor(), QColor(0x70, 0x80, 0x90));
+    ASSERT_TRUE(G.pegBoard && G.pegBoard->background);
+    EXPECT_EQ(G.pegBoard->background->fillColor(), QColor(0x70, 0x80, 0x90));
 }
 
 INSTANTIATE_TEST_SUITE_P(OrdersScreen, OrdersScreenRebuild,
                          ::testing::Values(ScreenSize{"landscape1920x1080", QSize(1920, 1080)}),
                          [](const ::testing::TestParamInfo<ScreenSize> &i) { return std::string(i.param.edge); });
+
+// -- the background --
+
+struct BackgroundCase {
+    const char *edge;
+    bool customBackground;
+    bool customLogo;
+    bool filesImported; // plvbg.png and plvlogo.png in the documents folder
+};
+
+class OrdersScreenBackground : public PlatformTest, public ::testing::WithParamInterface<BackgroundCase> {
+protected:
+    static constexpr QSize kWindow{1920, 1080};
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        plat::stage().setContentSize(480, 320);
+        plat::stage().setWindowSize(kWindow);
+        resetGlobals();
+        fLib::fillThemeColors();
+        fLib::setGlobals();
+        toolBar::createToolbar();
+        G.isStartup = true;
+        G.config.set(QStringLiteral("customBackgroundEnabled"), GetParam().customBackground);
+        G.config.set(QStringLiteral("customLogoEnabled"), GetParam().customLogo);
+        if (GetParam().filesImported) {
+            QImage bg(640, 400, QImage::Format_RGB32);
+            bg.fill(QColor(0x80, 0x20, 0x20));
+            ASSERT_TRUE(bg.save(docsDir() + QStringLiteral("/plvbg.png")));
+            QImage logo(200, 100, QImage::Format_ARGB32);
+            logo.fill(QColor(0x20, 0x20, 0x80));
+            ASSERT_TRUE(logo.save(docsDir() + QStringLiteral("/plvlogo.png")));
+        }
+        sceneMan::gotoScene(kOrders, {{QStringLiteral("time"), 0}});
+    }
+    void TearDown() override
+    {
+        sceneMan::removeAllScenes();
+        toolBar::removeToolbar();
+        resetGlobals();
+        PlatformTest::TearDown();
+    }
+    static std::vector<plat::ImageItem *> images(QGraphicsItem *background)
+    {
+        std::vector<plat::ImageItem *> out;
+        for (QGraphicsItem *c : background->childItems())
+            if (auto *i = dynamic_cast<plat::ImageItem *>(c))
+                out.push_back(i);
+        return out;
+    }
+};
+
+TEST_P(OrdersScreenBackground, showsTheChosenImagesOrThePlainBackground)
+{
+    const BackgroundCase &c = GetParam();
+    QGraphicsItem *background = itemNamed(QStringLiteral("Scene Background for scenes.orders"));
+    ASSERT_NE(background, nullptr);
+    const QImage img = renderStage(kWindow);
+    saveScreen(img, QStringLiteral("orders-background-") + QString::fromLatin1(c.edge));
+
+    if (!c.customBackground && !c.customLogo) {
+        auto *rect = dynamic_cast<plat::RectItem *>(background);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->fillColor(), plat::rgbF(0.9, 0.9, 0.9));
+        return;
+    }
+    const std::vector<plat::ImageItem *> shown = images(background);
+    ASSERT_EQ(shown.size(), size_t(c.customBackground) + size_t(c.customLogo));
+    const QString docs = QDir(docsDir()).absolutePath();
+    size_t n = 0;
+    if (c.customBackground) {
+        plat::ImageItem *bg = shown[n++];
+        EXPECT_FALSE(bg->isNull());
+        EXPECT_EQ(QFileInfo(bg->sourcePath()).fileName(),
+                  c.filesImported ? QStringLiteral("plvbg.png") : QStringLiteral("plvbg1.png"));
+        EXPECT_EQ(QFileInfo(bg->sourcePath()).absolutePath().startsWith(docs), c.filesImported);
+        // Fitted into the screen, never enlarged, centred on the content.
+        const QRectF r = bg->sceneBoundingRect();
+        EXPECT_LE(r.width(), G.screenWidth);
+        EXPECT_LE(r.height(), G.screenHeight);
+        EXPECT_NEAR(r.center().x(), 240, 1);
+        EXPECT_NEAR(r.center().y(), 160, 1);
+        if (c.filesImported) {
+            EXPECT_EQ(r.size(), QSizeF(640, 400).scaled(G.screenWidth, G.screenHeight, Qt::KeepAspectRatio)
+                                     .toSize()
+                                     .toSizeF());
+            // Where no ticket stands the image shows through the grid.
+            EXPECT_TRUE(near(colourAtContent(img, QPointF(20, 20)), QColor(0x80, 0x20, 0x20), 30));
+        }
+    }
+    if (c.customLogo) {
+        plat::ImageItem *logo = shown[n++];
+        EXPECT_FALSE(logo->isNull());
+        EXPECT_EQ(QFileInfo(logo->sourcePath()).fileName(),
+                  c.filesImported ? QStringLiteral("plvlogo.png") : QStringLiteral("plvlogo1.png"));
+        const QRectF r = logo->sceneBoundingRect();
+        EXPECT_LE(r.width(), G.orderGridWidth);
+        EXPECT_LE(r.height(), G.orderGridHeight);
+        if (c.filesImported) {
+            EXPECT_EQ(r.size(), QSizeF(200, 100)) << "a logo that fits keeps its size";
+        }
+        EXPECT_NEAR(r.center().x(), G.orderGridX + G.orderGridWidth / 2, 1);
+        EXPECT_NEAR(r.center().y(), G.orderGridY + G.orderGridHeight / 2, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrdersScreen, OrdersScreenBackground,
+    ::testing::Values(BackgroundCase{"plain", false, false, false},
+                      BackgroundCase{"logoOnlyWithoutImportFallsBackToBuiltIn", false, true, false},
+                      BackgroundCase{"backgroundOnlyWithoutImportFallsBackToBuiltIn", true, false, false},
+                      BackgroundCase{"importedBackgroundAndLogo", true, true, true}),
+    [](const ::testing::TestParamInfo<BackgroundCase> &i) { return std::string(i.param.edge); });
 
 } // namespace

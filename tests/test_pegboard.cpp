@@ -222,6 +222,7 @@ protected:
         fLib::setGlobals();
         toolBar::createToolbar();
         G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
+        G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
         G.isStartup = true;
         sceneMan::loadScene(QStringLiteral("scenes.orders"), {{QStringLiteral("time"), 0}});
         sceneMan::gotoScene(QStringLiteral("scenes.orders"), {{QStringLiteral("time"), 0}});
@@ -293,6 +294,10 @@ TEST_F(PegBoardScreenTest, peggedOrdersReadAtAGlanceBelowTheGrid)
         EXPECT_LE(title.bottom(), cell->qtyTxt->sceneBoundingRect().top() + 3) << cell->name.toStdString();
     }
     EXPECT_GT(G.clock->sceneBoundingRect().left(), board.right());
+    // The toolbar's tile counts the orders on the grid and on the board.
+    ASSERT_TRUE(G.countTiles.liveStatTxt && G.countTiles.pegStatTxt);
+    EXPECT_EQ(G.countTiles.liveStatTxt->text(), "2");
+    EXPECT_EQ(G.countTiles.pegStatTxt->text(), "4");
     // The cell's timer is green on the cell's own colour.
     const QRectF cellRect = table5->bg->sceneBoundingRect();
     EXPECT_TRUE(near(colourAtContent(img, QPointF(cellRect.left() + 2, cellRect.center().y())),

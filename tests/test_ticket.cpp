@@ -3,9 +3,11 @@
 #include "modules/logging.h"
 #include "modules/orderLib.h"
 #include "modules/orderLib/grid.h"
+#include "modules/orderLib/helpers.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
 #include "modules/orderLib/ticketRows.h"
+#include "modules/toolbar.h"
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
@@ -504,6 +506,7 @@ TEST_F(TicketTest, flippedTicketShowsTheCustomerAndATouchOnItOnlySelects)
     saveScreen(renderStage(QSize(960, 640)), "ticket-flipped");
 
     G.config.set("printWhenRowEdited", true);
+    toolBar::togglePressed(toolBar::Mode::Edit, true);
     const QPointF nameRow = t->flipScrollView->rowAt(1)->sceneBoundingRect().center();
     tap(nameRow);
     EXPECT_EQ(G.orderTicketSelected.data(), t);
@@ -528,6 +531,9 @@ TEST_F(TicketTest, moreMarkerShowsOnlyWhenTheRowsDoNotFit)
     ASSERT_TRUE(t->moreMarkerIcon);
     EXPECT_EQ(plat::objectType(t->moreMarkerIcon), "MORE MARKER ICON");
     EXPECT_TRUE(t->moreMarkerIcon->sourcePath().contains("images/moremarker"));
+    EXPECT_EQ(oLib::getChildObjectByType("MORE MARKER ICON", t), t->moreMarkerIcon.data());
+    EXPECT_EQ(oLib::getChildObjectByType("ORDER SCROLLVIEW", t), t->orderScrollView.data());
+    EXPECT_EQ(oLib::getChildObjectByType("FOOTER DISPLAY GROUP", t), t->footerGroup.data());
     EXPECT_FALSE(t->moreMarkerIcon->isNull());
     const QRectF marker = t->moreMarker->mapRectToItem(t, t->moreMarker->rect());
     EXPECT_NEAR(marker.right(), G.tileWidth - 1, 0.01);
@@ -578,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinishStamp,
                          ::testing::Values(StampCase{"sevenMinutes", 425, true, "07:05"},
                                            StampCase{"hoursAreDropped", 3723, true, "02:03"},
                                            StampCase{"finishTimeWhenOff", 425, false, ""}),
-                         [](const ::testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StampCase> &p) { return std::string(p.param.name); });
 
 TEST_F(TicketTest, recalledTicketShowsItsRecallTimeInRedAndCountsAfresh)
 {
@@ -749,6 +755,24 @@ TEST_F(TicketTest, gridOfTicketsForALook)
     const QImage img = renderStage(QSize(960, 640));
     saveScreen(img, "ticket-grid");
     EXPECT_TRUE(stageShowsText("  EAT IN"));
+}
+
+TEST_F(TicketTest, portraitGridOfTicketsForALook)
+{
+    plat::destroyItem(G.orderScrollView.data());
+    plat::stage().setContentSize(320, 480);
+    G.orderGridWidth = 320;
+    G.orderGridHeight = 480;
+    G.config.set("columns", 3);
+    G.config.set("rows", 3);
+    G.config.set("headerTextSize", 10);
+    G.config.set("itemTextSize", 8);
+    buildGrid(oLib::GridKind::Order);
+    for (const QString &doc : {orderFile("simple.xml"), orderFile("condiments-messages.xml"), orderFile("eat-in.xml"),
+                               orderFile("webshop.xml"), orderFile("set-menu.xml"), orderFile("customer.xml")})
+        arrive(doc);
+    saveScreen(renderStage(QSize(640, 960)), "ticket-grid-portrait");
+    EXPECT_TRUE(stageShowsText("1  Ribeye Steak"));
 }
 
 } // namespace

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"infoLine1", 9, "Info 1", "Info 1"}, TypeCase{"infoLine2", 10, "Info 2", "Info 2"},
                       TypeCase{"infoLine3", 11, "Info 3", "Info 3"}, TypeCase{"infoLine4", 12, "Info 4", "Info 4"},
                       TypeCase{"infoLine5", 13, "Info 5", "Info 5"}),
-    [](const ::testing::TestParamInfo<TypeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TypeCase> &p) { return std::string(p.param.name); });
 
 struct FallbackCase {
     const char *name;
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "<key>"},
         FallbackCase{"typeOutsideTheListFallsBack", [](OrderRecord &) {}, 14, 3, false, "1043"},
         FallbackCase{"typeZeroFallsBack", [](OrderRecord &) {}, 0, 4, false, "Table No: 12"}),
-    [](const ::testing::TestParamInfo<FallbackCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FallbackCase> &p) { return std::string(p.param.name); });
 
 TEST_F(TitleFixture, unknownOrderIsTitledByItsKey)
 {

@@ -3,8 +3,8 @@
 #include "globals.h"
 #include "modules/logging.h"
 #include "modules/orderLib.h"
-#include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/toolbar.h"
 #include "platform/scene.h"
 
 #include <cmath>
@@ -28,11 +28,6 @@ void setOwnMaxTime(OrderRecord &record, qint64 maxTime, bool countDown)
     record.maxTime = maxTime;
     if (!countDown)
         record.amberTime = maxTime - qint64(G.config.number(QStringLiteral("timerAmberValue")));
-}
-
-void pegOnArrival(OrderTicket *ticket)
-{
-    pegOrder(ticket);
 }
 
 } // namespace
@@ -143,14 +138,15 @@ void actionTicketModifiers(OrderTicket *ticket)
     lprint(m.modType == kPegFor ? QStringLiteral("Actioning 'Peg For' with value:")
                                 : QStringLiteral("Actioning 'Defer For' with value:"),
            m.param);
-    // The order is pegged straight away rather than through the toolbar's
-    // PEG mode: a mode armed here would act on whatever ticket staff touch
-    // next, on a screen where this order cannot be pegged.
+    // The dispatcher pegs the order itself, without the PEG button: a PEG
+    // mode armed here would be left behind on a screen where the order cannot
+    // be pegged, and would act on the next ticket staff touch.
     if (plat::director().currentName() != QLatin1String("scenes.orders")) {
         lprint(QStringLiteral("The orders screen is not shown: the order stays on the order grid"));
         return;
     }
-    pegOnArrival(ticket);
+    G.orderTicketSelected = ticket;
+    toolBar::actionOrderTicket(toolBar::InputMethod::PegModifier);
 }
 
 } // namespace oLib

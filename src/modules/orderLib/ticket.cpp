@@ -9,6 +9,7 @@
 #include "modules/orderLib/modifiers.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/printjob.h"
+#include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticketList.h"
 #include "modules/orderLib/ticketRows.h"
 #include "modules/orderLib/timers.h"
@@ -27,7 +28,6 @@ namespace {
 const QString kModule = QStringLiteral("ORDERLIB");
 constexpr double kStroke = 1;
 constexpr int kMoreMarkerScrollMs = 300;
-constexpr int kScrollIntoViewMs = 300;
 
 QColor themeColour(int position, double alpha = 1)
 {
@@ -61,12 +61,6 @@ QString prepTimeText(qint64 seconds)
     return QStringLiteral("%1:%2").arg((s / 60) % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-void setOutline(OrderTicket *ticket, const QColor &colour)
-{
-    if (ticket && ticket->bg)
-        ticket->bg->setStroke(colour, kStroke);
-}
-
 // Sets the `selected` mark of row `index` of the ticket's item list.
 void markRow(OrderTicket *ticket, int index, bool selected)
 {
@@ -95,30 +89,6 @@ void clearRowMarks(OrderTicket *ticket)
     }
     if (changed)
         list->reload();
-}
-
-// Moves the grid so that the whole ticket can be seen; a ticket in view
-// already leaves the grid where it is.
-void scrollIntoView(OrderTicket *ticket)
-{
-    auto *view = plat::kit::ScrollView::enclosing(ticket);
-    if (!view || !ticket->bg)
-        return;
-    const QRectF r = ticket->mapRectToItem(view->content(), ticket->bg->rect());
-    const QPointF offset = view->contentOffset();
-    const QRectF shown(-offset.x(), -offset.y(), view->viewWidth(), view->viewHeight());
-    if (shown.contains(r))
-        return;
-    QPointF target = offset;
-    if (r.left() < shown.left() || r.width() > shown.width())
-        target.setX(-r.left());
-    else if (r.right() > shown.right())
-        target.setX(-(r.right() - view->viewWidth()));
-    if (r.top() < shown.top() || r.height() > shown.height())
-        target.setY(-r.top());
-    else if (r.bottom() > shown.bottom())
-        target.setY(-(r.bottom() - view->viewHeight()));
-    view->scrollToPosition(target, kScrollIntoViewMs);
 }
 
 // A touch that moves further than a tap goes to the grid, which scrolls.
@@ -157,13 +127,11 @@ void installTicketTouch(OrderTicket *ticket)
             return true;
         if (G.orderTicketSelected == self.data()) {
             clearRowMarks(self);
-            setOutline(self, Qt::black);
-            G.orderTicketSelected = nullptr;
-            G.selectedItemTicket = nullptr;
-            G.selectedItemRow.reset();
+            clearSelection();
+            outlineTicket(self, Qt::black);
             return true;
         }
-        selectTicket(self, RowCursor::FirstRow);
+        selectTicket(self, RowCursor::FirstRow, toolBar::InputMethod::Touch);
         return true;
     };
 }
@@ -187,7 +155,7 @@ void installFooterDoubleTap(OrderTicket *ticket, plat::RectItem *background)
         switch (e.phase) {
         case plat::TouchEvent::Phase::Began:
             taps->drag = false;
-            selectTicket(self, RowCursor::FirstRow);
+            selectTicket(self, RowCursor::FirstRow, toolBar::InputMethod::Touch);
             return true;
         case plat::TouchEvent::Phase::Moved:
             if (!taps->drag && handOverDrag(self, e)) {
@@ -234,8 +202,9 @@ void drawMoreMarker(OrderTicket *ticket)
     marker->setFill(themeColour(3, 0.75));
     marker->setStroke(Qt::black, 1);
 
+    // A child of the ticket beside the marker, where lookups by tag find it.
     auto *icon = new plat::ImageItem(plat::pathFor(QStringLiteral("images/moremarker.png"), plat::Dir::Resources), r,
-                                     r, marker);
+                                     r, ticket);
     plat::setObjectType(icon, QStringLiteral("MORE MARKER ICON"));
     plat::setObjectName(icon, QStringLiteral("Ticket MORE MARKER ICON Object"));
     icon->setTint(themeColour(2, 0.75));
@@ -278,7 +247,12 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
     const double centreX = hd.o + w * 0.5;
 
     ticket->orderNotxt = headerText(ticket, title, hs, QStringLiteral("Ticket Order Number Text Object"));
-    ticket->orderNotxt->setWrapWidth(std::floor(w - 4));
+    // A title too wide for the ticket is shrunk onto one line: wrapped, its
+    // second line would run into the covers below it.
+    const double room = std::floor(w - 4);
+    if (ticket->orderNotxt->width() > room && ticket->orderNotxt->width() > 0)
+        ticket->orderNotxt->setFontSize(std::max(1.0, 0.95 * hs * room / ticket->orderNotxt->width()));
+    ticket->orderNotxt->setWrapWidth(room);
     ticket->orderNotxt->setAlign(plat::TextItem::Align::Center);
     ticket->orderNotxt->setColor(ink);
     plat::placeAnchored(ticket->orderNotxt, QPointF(centreX, hd.o + hd.h - 1.25 * hs), QPointF(0.5, 0.5));
@@ -404,20 +378,17 @@ OrderTicket *OrderTicket::of(QGraphicsItem *item)
     return nullptr;
 }
 
-void selectTicket(OrderTicket *ticket, RowCursor cursor)
+void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod method)
 {
     if (!ticket)
         return;
     auto *previous = qobject_cast<OrderTicket *>(G.orderTicketSelected.data());
-    if (previous && previous != ticket) {
+    if (previous && previous != ticket)
         clearRowMarks(previous);
-        setOutline(previous, Qt::black);
-    }
     auto *previousRows = qobject_cast<OrderTicket *>(G.selectedItemTicket.data());
     if (previousRows && previousRows != ticket && previousRows != previous)
         clearRowMarks(previousRows);
     G.orderTicketSelected = ticket;
-    setOutline(ticket, Qt::yellow);
     if (cursor == RowCursor::FirstRow) {
         G.selectedItemTicket = ticket;
         G.selectedRowCount = 1;
@@ -428,7 +399,7 @@ void selectTicket(OrderTicket *ticket, RowCursor cursor)
             G.selectedItemRow.reset();
         markRow(ticket, 1, true);
     }
-    scrollIntoView(ticket);
+    toolBar::actionOrderTicket(method);
 }
 
 OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print)
@@ -539,7 +510,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
 
     if (grid && status == QLatin1String("LIVE") && boolSetting("autoScrollToNewTicket") &&
         plat::director().currentName() == QLatin1String("scenes.orders"))
-        selectTicket(ticket, RowCursor::FirstRow);
+        selectTicket(ticket, RowCursor::FirstRow, toolBar::InputMethod::NewTicket);
 
     if (finished && print == FinishedPrint::Send)
         printFinishedOrder(key, title);

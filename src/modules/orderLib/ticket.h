@@ -7,6 +7,7 @@
 // is drawn anew after every change of place or status.
 
 #include "modules/orderLib/grid.h"
+#include "modules/toolbar.h"
 #include "platform/display.h"
 
 #include <QPointer>
@@ -61,9 +62,11 @@ public:
 
 // What selecting a ticket does to the cursor row of its item list.
 enum class RowCursor { Keep, FirstRow };
-// Makes the ticket the selected one (G.orderTicketSelected) and outlines it;
-// the ticket selected before gets its plain outline back. It only selects:
-// a mode armed on the toolbar does not act on the ticket through it.
-void selectTicket(OrderTicket *ticket, RowCursor cursor);
+// Makes the ticket the selected one (G.orderTicketSelected), with row 1 of
+// its item list as the cursor row when asked, and hands it to the ticket
+// action dispatcher with `method`, which outlines it and acts on it as an
+// armed mode asks (no mode acts on a NewTicket selection). The ticket may be
+// gone when it returns.
+void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod method);
 
 } // namespace oLib

@@ -8,8 +8,10 @@
 #include "platform/kit/listview.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace oLib {
 

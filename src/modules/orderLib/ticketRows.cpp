@@ -305,9 +305,10 @@ void onTicketRowTouch(const plat::kit::RowTouchEvent &event)
     auto *list = qobject_cast<TicketList *>(event.list);
     if (!list)
         return;
-    // A customer row stands for no order line: it only selects its ticket.
+    // A customer row stands for no order line: it only selects its ticket,
+    // and no armed mode acts through it.
     if (list->kind() == TicketList::Kind::Customer) {
-        selectTicket(OrderTicket::of(list), RowCursor::Keep);
+        selectTicket(OrderTicket::of(list), RowCursor::Keep, toolBar::InputMethod::NewTicket);
         return;
     }
     doRowEvals(list, event.index);
