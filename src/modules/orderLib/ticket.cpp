@@ -1,4 +1,5 @@
 #include "modules/orderLib/ticket.h"
+#include "platform/errors.h"
 
 #include "globals.h"
 #include "modules/flib.h"
@@ -103,11 +104,14 @@ bool handOverDrag(QGraphicsItem *item, const plat::TouchEvent &e)
 }
 
 // A tap on the ticket selects it; a tap on the selected ticket lets it go.
+// The handler sits on the ticket's background: the group itself has no area
+// to be touched, and touches on the header texts fall through to it.
 void installTicketTouch(OrderTicket *ticket)
 {
     auto dragged = std::make_shared<bool>(false);
     const QPointer<OrderTicket> self(ticket);
-    ticket->onTouch = [self, dragged](const plat::TouchEvent &e) {
+    PLV_VERIFY(ticket->bg, return);
+    ticket->bg->onTouch = [self, dragged](const plat::TouchEvent &e) {
         if (!self)
             return false;
         switch (e.phase) {
