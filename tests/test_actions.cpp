@@ -33,15 +33,6 @@ namespace {
 const QString kOrders = QStringLiteral("scenes.orders");
 const QString kArchive = QStringLiteral("scenes.archive");
 
-class ProbeScene : public plat::Scene {
-public:
-    void show(Phase phase, const QVariantMap &) override
-    {
-        if (phase == Phase::Did)
-            sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
-    }
-};
-
 OrderItem item(const QString &name, const QString &qty)
 {
     OrderItem i;
@@ -82,7 +73,7 @@ protected:
         logging::setConsoleSink([](const QString &) {});
         plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
         for (const char *n : {"scenes.orders", "scenes.archive", "scenes.newSetup"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<ProbeScene>(); });
+            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
         G.config.set("horizontalMode", false);
         fLib::fillThemeColors();
         fLib::setGlobals();
@@ -103,11 +94,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    void goTo(const QString &name)
-    {
-        sceneMan::gotoScene(name, {{QStringLiteral("time"), 0}});
-        advance(1);
-    }
     // Runs the deferred unpeg drawing and the deletions left for later.
     void settle()
     {
@@ -462,14 +448,14 @@ TEST_F(ActionTest, refreshOnFinishReentersTheOrdersScreenAfterTheSceneDelay)
 {
     int shows = 0;
     plat::director().registerScene(kOrders, [&shows] {
-        struct Counting : ProbeScene {
+        struct Counting : StandInScene {
             int *n;
             explicit Counting(int *c) : n(c) {}
             void show(Phase phase, const QVariantMap &params) override
             {
                 if (phase == Phase::Did && params.value("refreshOnly").toBool())
                     ++*n;
-                ProbeScene::show(phase, params);
+                StandInScene::show(phase, params);
             }
         };
         return std::make_unique<Counting>(&shows);

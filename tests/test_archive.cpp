@@ -29,15 +29,6 @@ namespace {
 const QString kArchive = QStringLiteral("scenes.archive");
 const QString kOrders = QStringLiteral("scenes.orders");
 
-class ProbeScene : public plat::Scene {
-public:
-    void show(Phase phase, const QVariantMap &) override
-    {
-        if (phase == Phase::Did)
-            sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
-    }
-};
-
 OrderItem item(const QString &name, const QString &qty)
 {
     OrderItem i;
@@ -57,7 +48,7 @@ protected:
         logging::setConsoleSink([this](const QString &l) { console << l; });
         plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
         // The orders screen is a stand-in: these tests are about the archive.
-        plat::director().registerScene(kOrders, [] { return std::make_unique<ProbeScene>(); });
+        plat::director().registerScene(kOrders, [] { return std::make_unique<StandInScene>(); });
         G.config.set("horizontalMode", false);
         G.config.set("columns", 4);
         G.config.set("rows", 2);
@@ -91,11 +82,6 @@ protected:
         QVariantMap params;
         params.insert("recreateOrders", recreate);
         sceneMan::loadScene(kArchive, {{QStringLiteral("time"), 0}, {QStringLiteral("params"), params}});
-    }
-    void goTo(const QString &name)
-    {
-        sceneMan::gotoScene(name, {{QStringLiteral("time"), 0}});
-        advance(1);
     }
     static std::vector<OrderTicket *> tickets()
     {

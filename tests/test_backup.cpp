@@ -18,7 +18,6 @@
 #include "support/fixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonObject>
 
 using namespace plvtest;
@@ -363,16 +362,6 @@ TEST_F(BackupTest, backupWithoutTimeFileStillRestores)
 // -- a backup through a restart of the program --
 
 // A document from tools/orders as the receiver hands it on.
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
-
 class BackupRoundTrip : public BackupTest {
 protected:
     void TearDown() override

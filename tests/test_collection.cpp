@@ -117,12 +117,11 @@ protected:
         G.config.set(QStringLiteral("collectionIP"), QStringLiteral("127.0.0.1"));
         G.config.set(QStringLiteral("collectionPort"), display.port());
         G.config.set(QStringLiteral("wendaryLocale"), QStringLiteral("en-GB"));
-        G.PTDEBUGLOG.clear();
-        logging::setConsoleSink([this](const QString &line) { m_console += line + QLatin1Char('\n'); });
+        m_logs.emplace();
     }
     void TearDown() override
     {
-        logging::setConsoleSink({});
+        m_logs.reset();
         plat::setHttpClient(nullptr);
         resetGlobals();
         PlatformTest::TearDown();
@@ -137,13 +136,13 @@ protected:
     {
         return QJsonDocument::fromJson(display.received().value(i).body).object();
     }
-    QString console() const { return m_console; }
-    QString log() const { return G.PTDEBUGLOG.join(QLatin1Char('\n')); }
+    QString console() const { return m_logs->console(); }
+    QString log() const { return m_logs->log(); }
 
     FakeDisplay display;
 
 private:
-    QString m_console;
+    std::optional<plvtest::LogCapture> m_logs;
 };
 
 OrderRecord liveOrder()

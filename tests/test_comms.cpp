@@ -8,7 +8,6 @@
 #include "support/fixture.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 using plvtest::FakeTill;
+using plvtest::LogCapture;
 
 // Readable failures for the Qt values these tests compare.
 QT_BEGIN_NAMESPACE
@@ -110,22 +110,6 @@ private:
     quint16 m_port = 0;
 };
 
-// Collects every console line and log entry written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        G.PTDEBUGLOG.clear();
-        logging::setConsoleSink([this](const QString &line) { m_console += line + QLatin1Char('\n'); });
-    }
-    ~LogCapture() { logging::setConsoleSink({}); }
-    QString console() const { return m_console; }
-    QString log() const { return G.PTDEBUGLOG.join(QLatin1Char('\n')); }
-
-private:
-    QString m_console;
-};
-
 class CommsTest : public plvtest::PlatformTest {
 protected:
     void SetUp() override
@@ -133,13 +117,8 @@ protected:
         PlatformTest::SetUp();
         resetGlobals();
         ASSERT_TRUE(m_tillDir.isValid());
-        till = std::make_unique<FakeTill>();
-        ASSERT_TRUE(till->listen());
-        till->setPassword(kPassword);
-        till->setFolder(m_tillDir.path());
-        G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("127.0.0.1"));
-        G.config.set(QStringLiteral("port"), till->port());
-        G.config.set(QStringLiteral("szPassword"), kPassword);
+        till = plvtest::startTill(m_tillDir.path(), kPassword);
+        ASSERT_TRUE(till);
         G.config.set(QStringLiteral("nShortTimeout"), 4.5);
         G.config.set(QStringLiteral("nGetDataTimeout"), 8);
         G.config.set(QStringLiteral("receiveTimerInterval"), 20);
@@ -149,8 +128,7 @@ protected:
 
     void TearDown() override
     {
-        for (plat::AlertBox *box : plat::openAlertBoxes())
-            box->dismiss();
+        plvtest::dismissAlertBoxes();
         // The link goes while its clock still runs.
         resetGlobals();
         till.reset();
@@ -166,20 +144,6 @@ protected:
         f.write(data);
     }
 
-    // Lets the sockets and the clock run, one virtual millisecond at a time,
-    // until `done` or the watchdog (virtual and real time) ends it.
-    bool runUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 30000)
-    {
-        QDeadlineTimer watchdog(20000);
-        for (qint64 t = 0;; ++t) {
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (t >= virtualLimitMs || watchdog.hasExpired())
-                return false;
-            advance(1);
-        }
-    }
     // Time passes with the sockets running; for checking that nothing more comes.
     void runFor(qint64 virtualMs)
     {

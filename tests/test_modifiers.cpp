@@ -12,7 +12,6 @@
 #include "platform/stage.h"
 #include "support/fixture.h"
 
-#include <QFile>
 
 using namespace plvtest;
 using oLib::OrderRecord;
@@ -20,16 +19,6 @@ using oLib::OrderTicket;
 using oLib::TicketModifier;
 
 namespace {
-
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
 
 class ModifierFixture : public PlatformTest {
 protected:
@@ -201,15 +190,7 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        plat::stage().setContentSize(480, 320);
-        G.orderGridWidth = 480;
-        G.orderGridHeight = 320;
-        G.config.set("columns", 4);
-        G.config.set("rows", 2);
-        G.config.set("horizontalMode", false);
-        auto *view = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
-        view->setParentItem(plat::stage().screenLayer());
-        G.orderScrollView = view;
+        placeOrderGrid();
         for (const char *name : {"scenes.orders", "scenes.archive"})
             plat::director().registerScene(name, [] { return std::make_unique<plat::Scene>(); });
     }

@@ -5,7 +5,6 @@
 #include "modules/orderLib/arrange.h"
 #include "support/fixture.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -15,18 +14,6 @@ using oLib::OrderRecord;
 using oLib::OrderSource;
 
 namespace {
-
-// A document from tools/orders as the receiver hands it on: line feeds and
-// carriage returns removed.
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
 
 // Small documents for the arrangement cases.
 QString tagged(const QString &tag, const QString &text)

@@ -22,7 +22,6 @@
 #include "support/fixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
@@ -37,16 +36,6 @@ const QString kOrders = QStringLiteral("scenes.orders");
 
 // A document from tools/orders as the receiver hands it on: line feeds and
 // carriage returns removed.
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
-
 QString item(const QString &name, const QString &qty, const QString &extra = {})
 {
     return QStringLiteral("<ITEM Colour=\"000000\" Indent=\"0\">") + name + QStringLiteral("<QTY>") + qty +

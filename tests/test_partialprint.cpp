@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -42,15 +41,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("2468");
 const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff");
-
-class ProbeScene : public plat::Scene {
-public:
-    void show(Phase phase, const QVariantMap &) override
-    {
-        if (phase == Phase::Did)
-            sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
-    }
-};
 
 // 9:05 in the morning, local time.
 qint64 nineOhFive()
@@ -113,16 +103,11 @@ protected:
         logging::setConsoleSink([](const QString &) {});
         plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
         for (const char *n : {"scenes.orders", "scenes.archive"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<ProbeScene>(); });
+            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
 
         ASSERT_TRUE(m_tillDir.isValid());
-        till = std::make_unique<FakeTill>();
-        ASSERT_TRUE(till->listen());
-        till->setPassword(kPassword);
-        till->setFolder(m_tillDir.path());
-        G.config.set("szTillIPAddress", "127.0.0.1");
-        G.config.set("port", till->port());
-        G.config.set("szPassword", kPassword);
+        till = startTill(m_tillDir.path(), kPassword);
+        ASSERT_TRUE(till);
         G.config.set("printWhenRowEdited", true);
         G.config.set("sortGroupHeader", true);
         G.config.set("sortByCat", true);
@@ -153,8 +138,7 @@ protected:
     }
     void TearDown() override
     {
-        for (plat::AlertBox *box : plat::openAlertBoxes())
-            box->dismiss();
+        dismissAlertBoxes();
         toolBar::removeToolbar();
         logging::setConsoleSink({});
         plat::setSound(nullptr);
@@ -164,25 +148,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    void goTo(const QString &name)
-    {
-        sceneMan::gotoScene(name, {{QStringLiteral("time"), 0}});
-        advance(1);
-    }
-
-    // Sockets and clock run, a virtual millisecond at a time, until `done`.
-    bool runUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 30000)
-    {
-        QDeadlineTimer watchdog(20000);
-        for (qint64 t = 0;; ++t) {
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (t >= virtualLimitMs || watchdog.hasExpired())
-                return false;
-            advance(1);
-        }
-    }
     bool printerIdle() const { return !G.inPrinterComms && (!G.printTicketThread.isValid() || G.printTicketThread.isDead()); }
     // A touch on a row, and the till's answer to whatever it sent.
     void touch(int row)

@@ -13,7 +13,6 @@
 #include "scenes/sceneManager.h"
 #include "support/fixture.h"
 
-#include <QFile>
 #include <QGraphicsScene>
 
 using namespace plvtest;
@@ -197,16 +196,6 @@ TEST_F(PegBoardTest, seeThroughOverTheBrindleauThemeOrCustomImages)
 }
 
 // A document from tools/orders as the receiver hands it on.
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
-
 // The orders screen of a landscape kitchen display during a service, with
 // orders parked on the board.
 class PegBoardScreenTest : public PlatformTest {

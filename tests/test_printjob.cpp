@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -72,13 +71,8 @@ protected:
         resetGlobals();
         clock().setEpochStart(nineOhFive());
         ASSERT_TRUE(m_tillDir.isValid());
-        till = std::make_unique<FakeTill>();
-        ASSERT_TRUE(till->listen());
-        till->setPassword(kPassword);
-        till->setFolder(m_tillDir.path());
-        G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("127.0.0.1"));
-        G.config.set(QStringLiteral("port"), till->port());
-        G.config.set(QStringLiteral("szPassword"), kPassword);
+        till = plvtest::startTill(m_tillDir.path(), kPassword);
+        ASSERT_TRUE(till);
         G.config.set(QStringLiteral("printToKP"), true);
         G.PTDEBUGLOG.clear();
         logging::setConsoleSink([](const QString &) {});
@@ -86,8 +80,7 @@ protected:
 
     void TearDown() override
     {
-        for (plat::AlertBox *box : plat::openAlertBoxes())
-            box->dismiss();
+        plvtest::dismissAlertBoxes();
         logging::setConsoleSink({});
         resetGlobals();
         till.reset();
@@ -95,19 +88,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // Sockets and clock run, a virtual millisecond at a time, until `done`.
-    bool runUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 30000)
-    {
-        QDeadlineTimer watchdog(20000);
-        for (qint64 t = 0;; ++t) {
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (t >= virtualLimitMs || watchdog.hasExpired())
-                return false;
-            advance(1);
-        }
-    }
 
     bool printerIdle() const { return !G.inPrinterComms && G.printTicketThread.isDead(); }
 

@@ -10,7 +10,6 @@
 #include "support/fixture.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,15 +47,9 @@ protected:
         PlatformTest::SetUp();
         resetGlobals();
         ASSERT_TRUE(m_tillDir.isValid());
-        till = std::make_unique<FakeTill>();
-        ASSERT_TRUE(till->listen());
-        till->setPassword(kPassword);
-        till->setFolder(m_tillDir.path());
-        G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("127.0.0.1"));
-        G.config.set(QStringLiteral("port"), till->port());
-        G.config.set(QStringLiteral("szPassword"), kPassword);
-        G.PTDEBUGLOG.clear();
-        logging::setConsoleSink([this](const QString &line) { m_console += line + QLatin1Char('\n'); });
+        till = plvtest::startTill(m_tillDir.path(), kPassword);
+        ASSERT_TRUE(till);
+        m_logs.emplace();
         for (const Globals::ProgramDataFile &entry : G.comms)
             putOnTill(entry.fileNum + QStringLiteral(".xml"),
                       "<PROGRAMDATA><DATA><RECORD>1</RECORD><NAME>" + entry.name.toUtf8() + "</NAME></DATA></PROGRAMDATA>");
@@ -66,9 +59,8 @@ protected:
 
     void TearDown() override
     {
-        for (plat::AlertBox *box : plat::openAlertBoxes())
-            box->dismiss();
-        logging::setConsoleSink({});
+        plvtest::dismissAlertBoxes();
+        m_logs.reset();
         resetGlobals();
         till.reset();
         QCoreApplication::processEvents();
@@ -86,18 +78,9 @@ protected:
         ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(name, plat::Dir::Caches), data));
     }
 
-    // Sockets and clock run, a virtual millisecond at a time, until `done`.
     bool runUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 60000)
     {
-        QDeadlineTimer watchdog(30000);
-        for (qint64 t = 0;; ++t) {
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (t >= virtualLimitMs || watchdog.hasExpired())
-                return false;
-            advance(1);
-        }
+        return PlatformTest::runUntil(done, virtualLimitMs, 30000);
     }
     bool syncEnded() const { return G.syncThread.isValid() && G.syncThread.isDead(); }
     bool runSync(std::optional<bool> languageFlag = {}, bool showSuccess = false)
@@ -107,15 +90,15 @@ protected:
         return runUntil([this] { return syncEnded(); });
     }
 
-    QString console() const { return m_console; }
-    QString log() const { return G.PTDEBUGLOG.join(QLatin1Char('\n')); }
+    QString console() const { return m_logs->console(); }
+    QString log() const { return m_logs->log(); }
     int alerts() const { return int(log().count(QStringLiteral("ALERTED USER: "))); }
 
     std::unique_ptr<FakeTill> till;
 
 private:
     QTemporaryDir m_tillDir;
-    QString m_console;
+    std::optional<plvtest::LogCapture> m_logs;
 };
 
 TEST_F(SyncTest, everyFileAndTheLanguageAreFetchedThenTheScreensAreRebuilt)

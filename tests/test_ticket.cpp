@@ -29,18 +29,6 @@ using oLib::TicketRowParams;
 
 namespace {
 
-// A document from tools/orders as the receiver hands it on: line feeds and
-// carriage returns removed.
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
-
 // The condiments of that order as a till sends them without a colour.
 QString condimentsWithoutColour()
 {

@@ -9,7 +9,6 @@
 #include "platform/stage.h"
 #include "support/fixture.h"
 
-#include <QFile>
 
 #include <functional>
 
@@ -18,16 +17,6 @@ using oLib::OrderRecord;
 using oLib::OrderTicket;
 
 namespace {
-
-QString orderFile(const QString &name)
-{
-    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    return QString::fromUtf8(bytes);
-}
 
 // An order that has every title source, each with a value of its own.
 OrderRecord everySource()
@@ -185,15 +174,7 @@ protected:
     void SetUp() override
     {
         TitleFixture::SetUp();
-        plat::stage().setContentSize(480, 320);
-        G.orderGridWidth = 480;
-        G.orderGridHeight = 320;
-        G.config.set("columns", 4);
-        G.config.set("rows", 2);
-        G.config.set("horizontalMode", false);
-        auto *view = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
-        view->setParentItem(plat::stage().screenLayer());
-        G.orderScrollView = view;
+        placeOrderGrid();
     }
 
     QString arrive(QString document)

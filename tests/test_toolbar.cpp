@@ -67,11 +67,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    void goTo(const QString &name)
-    {
-        sceneMan::gotoScene(name, {{QStringLiteral("time"), 0}});
-        advance(1);
-    }
     toolBar::NavBar *bar() const { return toolBar::navBar(); }
     static void tapItem(const QGraphicsItem *item) { tap(item->sceneBoundingRect().center()); }
     int logCount(const QString &text) const

@@ -1,14 +1,22 @@
 #include "support/fixture.h"
 
+#include "globals.h"
+#include "modules/logging.h"
+#include "modules/orderLib/grid.h"
+#include "platform/alertbox.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/kit/scrollview.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
+#include "scenes/sceneManager.h"
+#include "support/fakeTill.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QThread>
 
@@ -35,6 +43,25 @@ void PlatformTest::TearDown()
     plat::setClock(nullptr);
     plat::setDirPath(plat::Dir::Documents, {});
     plat::setDirPath(plat::Dir::Caches, {});
+}
+
+bool PlatformTest::runUntil(const std::function<bool()> &done, qint64 virtualLimitMs, int watchdogMs)
+{
+    QDeadlineTimer watchdog(watchdogMs);
+    for (qint64 t = 0;; ++t) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        if (t >= virtualLimitMs || watchdog.hasExpired())
+            return false;
+        advance(1);
+    }
+}
+
+void PlatformTest::goTo(const QString &scene)
+{
+    sceneMan::gotoScene(scene, {{QStringLiteral("time"), 0}});
+    advance(1);
 }
 
 QImage renderStage(QSize px)
@@ -105,6 +132,70 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void StandInScene::show(Phase phase, const QVariantMap &)
+{
+    if (phase == Phase::Did)
+        sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
+}
+
+LogCapture::LogCapture()
+{
+    G.PTDEBUGLOG.clear();
+    logging::setConsoleSink([this](const QString &line) { m_console += line + QLatin1Char('\n'); });
+}
+
+LogCapture::~LogCapture()
+{
+    logging::setConsoleSink({});
+}
+
+QString LogCapture::log() const
+{
+    return G.PTDEBUGLOG.join(QLatin1Char('\n'));
+}
+
+QString orderFile(const QString &name)
+{
+    QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    bytes.removeIf([](char c) { return c == '\n' || c == '\r'; });
+    return QString::fromUtf8(bytes);
+}
+
+std::unique_ptr<FakeTill> startTill(const QString &folder, const QString &password)
+{
+    auto till = std::make_unique<FakeTill>();
+    if (!till->listen())
+        return nullptr;
+    till->setPassword(password);
+    till->setFolder(folder);
+    G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("127.0.0.1"));
+    G.config.set(QStringLiteral("port"), till->port());
+    G.config.set(QStringLiteral("szPassword"), password);
+    return till;
+}
+
+void placeOrderGrid()
+{
+    plat::stage().setContentSize(480, 320);
+    G.orderGridWidth = 480;
+    G.orderGridHeight = 320;
+    G.config.set("columns", 4);
+    G.config.set("rows", 2);
+    G.config.set("horizontalMode", false);
+    auto *view = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
+    view->setParentItem(plat::stage().screenLayer());
+    G.orderScrollView = view;
+}
+
+void dismissAlertBoxes()
+{
+    for (plat::AlertBox *box : plat::openAlertBoxes())
+        box->dismiss();
 }
 
 } // namespace plvtest
