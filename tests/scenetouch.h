@@ -7,6 +7,7 @@
 #include "modules/logging.h"
 #include "platform/display.h"
 #include "platform/stage.h"
+#include "support/touch.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -15,23 +16,9 @@
 
 namespace plvtest {
 
-inline void sendMouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
-{
-    QGraphicsSceneMouseEvent e(type);
-    e.setScenePos(at);
-    e.setButtonDownScenePos(Qt::LeftButton, at);
-    e.setButton(Qt::LeftButton);
-    e.setButtons(buttons);
-    QCoreApplication::sendEvent(plat::stage().scene(), &e);
-}
-
-inline void press(QPointF at) { sendMouse(QEvent::GraphicsSceneMousePress, at, Qt::LeftButton); }
-inline void release(QPointF at) { sendMouse(QEvent::GraphicsSceneMouseRelease, at, Qt::NoButton); }
-inline void tap(QPointF at)
-{
-    press(at);
-    release(at);
-}
+// A press and a release at one point, through the shared touch helpers.
+inline void press(QPointF at) { touchDown(at); }
+inline void release(QPointF at) { touchUp(at); }
 
 // The first item with that object name, searched over the whole stage.
 inline QGraphicsItem *itemNamed(const QString &name)
@@ -40,11 +27,6 @@ inline QGraphicsItem *itemNamed(const QString &name)
         if (plat::objectName(i) == name)
             return i;
     return nullptr;
-}
-
-inline QPointF centreOf(const QGraphicsItem *item)
-{
-    return item->sceneBoundingRect().center();
 }
 
 // Runs the deletions that dialogs and screens leave for the event loop.
