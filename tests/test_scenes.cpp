@@ -219,6 +219,19 @@ TEST_F(SceneManagerTest, inputGateHeldFromTheChangeUntilTheScreenReportsItsShowA
     EXPECT_NE(itemNamed("Scene Background for scenes.null"), nullptr);
 }
 
+TEST_F(SceneManagerTest, changeToAScreenThatDoesNotExistKeepsTheCurrentOneAndItsInput)
+{
+    probe({"scenes.orders"});
+    sceneMan::gotoScene("scenes.orders", kNow);
+    advance(1);
+    ASSERT_FALSE(G.BLOCK_INPUT);
+    sceneMan::gotoScene("scenes.noSuchPage", kNow);
+    advance(1000);
+    EXPECT_EQ(plat::director().currentName(), "scenes.orders");
+    EXPECT_FALSE(G.BLOCK_INPUT) << "the toolbar must not stay dead";
+    EXPECT_FALSE(sceneMan::checkSceneExists("scenes.noSuchPage"));
+}
+
 TEST_F(SceneManagerTest, existenceFollowsRemovalAndTheNextVisit)
 {
     probe({"scenes.cpClock"});

@@ -135,6 +135,9 @@ void doScene(const QString &name, const SceneOptions &options, Mode mode)
     if (!name.isEmpty()) {
         if (!ensureRegistered(name)) {
             lprint(QStringLiteral("[SCENEMAN] doScene > ERROR: no such screen: ") + name);
+            // The current screen stays, so its input must not stay blocked.
+            if (mode == Mode::Show)
+                G.BLOCK_INPUT = false;
         } else {
             if (!G.sceneIndex.contains(name)) {
                 G.sceneIndex.append(name);
