@@ -94,112 +94,147 @@ std::optional<QStringList> list(const QJsonObject &o, const char *key)
     return out;
 }
 
+// The text and flag fields of each kind, by their JSON names. One table
+// serves both the writing and the reading, so the two never drift apart.
+template <class T>
+using TextField = std::pair<const char *, Text T::*>;
+template <class T>
+using FlagField = std::pair<const char *, bool T::*>;
+
+template <class T, std::size_t N>
+void putTexts(QJsonObject &o, const T &v, const TextField<T> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        putText(o, key, v.*member);
+}
+
+template <class T, std::size_t N>
+void readTexts(const QJsonObject &o, T &v, const TextField<T> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        v.*member = text(o, key);
+}
+
+template <class T, std::size_t N>
+void putFlags(QJsonObject &o, const T &v, const FlagField<T> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        putTrue(o, key, v.*member);
+}
+
+template <class T, std::size_t N>
+void readFlags(const QJsonObject &o, T &v, const FlagField<T> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        v.*member = flag(o, key);
+}
+
+const TextField<OrderItem> kItemTexts[] = {
+    {"name", &OrderItem::name},
+    {"color", &OrderItem::color},
+    {"price", &OrderItem::price},
+    {"qty", &OrderItem::qty},
+    {"seat", &OrderItem::seat},
+    {"altText", &OrderItem::altText},
+    {"record", &OrderItem::record},
+    {"parentRecord", &OrderItem::parentRecord},
+    {"deptNum", &OrderItem::deptNum},
+    {"deptName", &OrderItem::deptName},
+    {"groupNum", &OrderItem::groupNum},
+    {"groupName", &OrderItem::groupName},
+    {"catNum", &OrderItem::catNum},
+    {"catName", &OrderItem::catName},
+    {"itemNum", &OrderItem::itemNum},
+    {"fromListPLU", &OrderItem::fromListPLU},
+    {"setMenuRecord", &OrderItem::setMenuRecord},
+    {"setMenuItem", &OrderItem::setMenuItem},
+    {"highlightColor", &OrderItem::highlightColor},
+};
+
+// Marks written only when set.
+const FlagField<OrderItem> kItemMarks[] = {
+    {"hasCondiments", &OrderItem::hasCondiments},
+    {"hasMessages", &OrderItem::hasMessages},
+    {"hasChildren", &OrderItem::hasChildren},
+    {"isSetMenu", &OrderItem::isSetMenu},
+    {"hasPrinted", &OrderItem::hasPrinted},
+};
+
+const TextField<OrderCustomerInfo> kCustomerTexts[] = {
+    {"number", &OrderCustomerInfo::number},
+    {"firstName", &OrderCustomerInfo::firstName},
+    {"lastName", &OrderCustomerInfo::lastName},
+    {"address1", &OrderCustomerInfo::address1},
+    {"address2", &OrderCustomerInfo::address2},
+    {"address3", &OrderCustomerInfo::address3},
+    {"address4", &OrderCustomerInfo::address4},
+    {"postCode", &OrderCustomerInfo::postCode},
+    {"phone1", &OrderCustomerInfo::phone1},
+    {"phone2", &OrderCustomerInfo::phone2},
+    {"phone3", &OrderCustomerInfo::phone3},
+    {"note1", &OrderCustomerInfo::note1},
+    {"note2", &OrderCustomerInfo::note2},
+    {"note3", &OrderCustomerInfo::note3},
+    {"note4", &OrderCustomerInfo::note4},
+};
+
+const TextField<OrderRecord> kHeaderTexts[] = {
+    {"checkNumber", &OrderRecord::checkNumber},
+    {"orderType", &OrderRecord::orderType},
+    {"orderNumber", &OrderRecord::orderNumber},
+    {"covers", &OrderRecord::covers},
+    {"refText", &OrderRecord::refText},
+    {"tableNumber", &OrderRecord::tableNumber},
+    {"checkText", &OrderRecord::checkText},
+    {"orderNumber2", &OrderRecord::orderNumber2},
+    {"eatinText", &OrderRecord::eatinText},
+    {"eatinRecord", &OrderRecord::eatinRecord},
+    {"locationText", &OrderRecord::locationText},
+    {"wendaryRef", &OrderRecord::wendaryRef},
+    {"websaleID", &OrderRecord::websaleID},
+};
+
+const TextField<OrderRecord> kTrailerTexts[] = {
+    {"clerk", &OrderRecord::clerk},
+    {"machine", &OrderRecord::machine},
+    {"time", &OrderRecord::time},
+    {"consec", &OrderRecord::consec},
+};
+
 } // namespace
 
 QJsonObject toJson(const OrderItem &i)
 {
     QJsonObject o;
-    putText(o, "name", i.name);
-    putText(o, "color", i.color);
-    putText(o, "price", i.price);
-    putText(o, "qty", i.qty);
-    putText(o, "seat", i.seat);
-    putText(o, "altText", i.altText);
-    putText(o, "record", i.record);
-    putText(o, "parentRecord", i.parentRecord);
-    putText(o, "deptNum", i.deptNum);
-    putText(o, "deptName", i.deptName);
-    putText(o, "groupNum", i.groupNum);
-    putText(o, "groupName", i.groupName);
-    putText(o, "catNum", i.catNum);
-    putText(o, "catName", i.catName);
+    putTexts(o, i, kItemTexts);
     o.insert(QLatin1String("condiment"), i.condiment);
-    putText(o, "itemNum", i.itemNum);
-    putText(o, "fromListPLU", i.fromListPLU);
-    putText(o, "setMenuRecord", i.setMenuRecord);
-    putText(o, "setMenuItem", i.setMenuItem);
     if (i.textMessage)
         o.insert(QLatin1String("textMessage"), *i.textMessage);
-    putTrue(o, "hasCondiments", i.hasCondiments);
-    putTrue(o, "hasMessages", i.hasMessages);
-    putTrue(o, "hasChildren", i.hasChildren);
-    putTrue(o, "isSetMenu", i.isSetMenu);
-    putText(o, "highlightColor", i.highlightColor);
-    putTrue(o, "hasPrinted", i.hasPrinted);
+    putFlags(o, i, kItemMarks);
     return o;
 }
 
 OrderItem orderItemFromJson(const QJsonObject &o)
 {
     OrderItem i;
-    i.name = text(o, "name");
-    i.color = text(o, "color");
-    i.price = text(o, "price");
-    i.qty = text(o, "qty");
-    i.seat = text(o, "seat");
-    i.altText = text(o, "altText");
-    i.record = text(o, "record");
-    i.parentRecord = text(o, "parentRecord");
-    i.deptNum = text(o, "deptNum");
-    i.deptName = text(o, "deptName");
-    i.groupNum = text(o, "groupNum");
-    i.groupName = text(o, "groupName");
-    i.catNum = text(o, "catNum");
-    i.catName = text(o, "catName");
+    readTexts(o, i, kItemTexts);
     i.condiment = flag(o, "condiment");
-    i.itemNum = text(o, "itemNum");
-    i.fromListPLU = text(o, "fromListPLU");
-    i.setMenuRecord = text(o, "setMenuRecord");
-    i.setMenuItem = text(o, "setMenuItem");
     i.textMessage = optionalFlag(o, "textMessage");
-    i.hasCondiments = flag(o, "hasCondiments");
-    i.hasMessages = flag(o, "hasMessages");
-    i.hasChildren = flag(o, "hasChildren");
-    i.isSetMenu = flag(o, "isSetMenu");
-    i.highlightColor = text(o, "highlightColor");
-    i.hasPrinted = flag(o, "hasPrinted");
+    readFlags(o, i, kItemMarks);
     return i;
 }
 
 QJsonObject toJson(const OrderCustomerInfo &c)
 {
     QJsonObject o;
-    putText(o, "number", c.number);
-    putText(o, "firstName", c.firstName);
-    putText(o, "lastName", c.lastName);
-    putText(o, "address1", c.address1);
-    putText(o, "address2", c.address2);
-    putText(o, "address3", c.address3);
-    putText(o, "address4", c.address4);
-    putText(o, "postCode", c.postCode);
-    putText(o, "phone1", c.phone1);
-    putText(o, "phone2", c.phone2);
-    putText(o, "phone3", c.phone3);
-    putText(o, "note1", c.note1);
-    putText(o, "note2", c.note2);
-    putText(o, "note3", c.note3);
-    putText(o, "note4", c.note4);
+    putTexts(o, c, kCustomerTexts);
     return o;
 }
 
 OrderCustomerInfo customerInfoFromJson(const QJsonObject &o)
 {
     OrderCustomerInfo c;
-    c.number = text(o, "number");
-    c.firstName = text(o, "firstName");
-    c.lastName = text(o, "lastName");
-    c.address1 = text(o, "address1");
-    c.address2 = text(o, "address2");
-    c.address3 = text(o, "address3");
-    c.address4 = text(o, "address4");
-    c.postCode = text(o, "postCode");
-    c.phone1 = text(o, "phone1");
-    c.phone2 = text(o, "phone2");
-    c.phone3 = text(o, "phone3");
-    c.note1 = text(o, "note1");
-    c.note2 = text(o, "note2");
-    c.note3 = text(o, "note3");
-    c.note4 = text(o, "note4");
+    readTexts(o, c, kCustomerTexts);
     return c;
 }
 
@@ -251,19 +286,7 @@ OrderTimer orderTimerFromJson(const QJsonObject &o)
 QJsonObject toJson(const OrderRecord &r, RecordJson form)
 {
     QJsonObject o;
-    putText(o, "checkNumber", r.checkNumber);
-    putText(o, "orderType", r.orderType);
-    putText(o, "orderNumber", r.orderNumber);
-    putText(o, "covers", r.covers);
-    putText(o, "refText", r.refText);
-    putText(o, "tableNumber", r.tableNumber);
-    putText(o, "checkText", r.checkText);
-    putText(o, "orderNumber2", r.orderNumber2);
-    putText(o, "eatinText", r.eatinText);
-    putText(o, "eatinRecord", r.eatinRecord);
-    putText(o, "locationText", r.locationText);
-    putText(o, "wendaryRef", r.wendaryRef);
-    putText(o, "websaleID", r.websaleID);
+    putTexts(o, r, kHeaderTexts);
     if (r.customerInfo)
         o.insert(QLatin1String("customerInfo"), toJson(*r.customerInfo));
     if (r.webshopInfo)
@@ -274,10 +297,7 @@ QJsonObject toJson(const OrderRecord &r, RecordJson form)
             items.append(toJson(i));
         o.insert(QLatin1String("items"), items);
     }
-    putText(o, "clerk", r.clerk);
-    putText(o, "machine", r.machine);
-    putText(o, "time", r.time);
-    putText(o, "consec", r.consec);
+    putTexts(o, r, kTrailerTexts);
     if (!r.orderStatus.isEmpty())
         o.insert(QLatin1String("orderStatus"), r.orderStatus);
     if (r.modifier)
@@ -313,19 +333,7 @@ QJsonObject toJson(const OrderRecord &r, RecordJson form)
 OrderRecord orderRecordFromJson(const QJsonObject &o)
 {
     OrderRecord r;
-    r.checkNumber = text(o, "checkNumber");
-    r.orderType = text(o, "orderType");
-    r.orderNumber = text(o, "orderNumber");
-    r.covers = text(o, "covers");
-    r.refText = text(o, "refText");
-    r.tableNumber = text(o, "tableNumber");
-    r.checkText = text(o, "checkText");
-    r.orderNumber2 = text(o, "orderNumber2");
-    r.eatinText = text(o, "eatinText");
-    r.eatinRecord = text(o, "eatinRecord");
-    r.locationText = text(o, "locationText");
-    r.wendaryRef = text(o, "wendaryRef");
-    r.websaleID = text(o, "websaleID");
+    readTexts(o, r, kHeaderTexts);
     if (o.value(QLatin1String("customerInfo")).isObject())
         r.customerInfo = customerInfoFromJson(o.value(QLatin1String("customerInfo")).toObject());
     if (o.value(QLatin1String("webshopInfo")).isObject())
@@ -334,10 +342,7 @@ OrderRecord orderRecordFromJson(const QJsonObject &o)
         if (v.isObject())
             r.items.push_back(orderItemFromJson(v.toObject()));
     }
-    r.clerk = text(o, "clerk");
-    r.machine = text(o, "machine");
-    r.time = text(o, "time");
-    r.consec = text(o, "consec");
+    readTexts(o, r, kTrailerTexts);
     r.orderStatus = text(o, "orderStatus").value_or(QString());
     if (o.value(QLatin1String("modifier")).isObject())
         r.modifier = modifierFromJson(o.value(QLatin1String("modifier")).toObject());
