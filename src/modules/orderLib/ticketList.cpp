@@ -205,14 +205,21 @@ QStringList customerLines(const QString &orderInd)
     return lines;
 }
 
-TicketList *createTicketItemList(const TicketListParams &params)
+// An empty list of either kind, placed and set up for its ticket.
+static TicketList *newTicketList(const TicketListParams &params, TicketList::Kind kind, const ListGeometry &g)
 {
-    const ListGeometry g = listGeometry(params, false);
-    auto *list = new TicketList(TicketList::Kind::Items, g.width, g.height);
+    auto *list = new TicketList(kind, g.width, g.height);
     list->setPos(g.x, g.y);
     list->orderInd = params.orderInd;
     list->isMagPanel = params.isMagPanel;
     setUpList(list);
+    return list;
+}
+
+TicketList *createTicketItemList(const TicketListParams &params)
+{
+    const ListGeometry g = listGeometry(params, false);
+    TicketList *list = newTicketList(params, TicketList::Kind::Items, g);
     list->onRowRender = renderItemRow;
     const double plain = getRowHeight(listFontSize(params.isMagPanel));
     for (TicketRowParams &row : ticketItemRows(params.orderInd, params.isMagPanel, g.width)) {
@@ -225,11 +232,7 @@ TicketList *createTicketItemList(const TicketListParams &params)
 TicketList *createFlipTicketList(const TicketListParams &params)
 {
     const ListGeometry g = listGeometry(params, true);
-    auto *list = new TicketList(TicketList::Kind::Customer, g.width, g.height);
-    list->setPos(g.x, g.y);
-    list->orderInd = params.orderInd;
-    list->isMagPanel = params.isMagPanel;
-    setUpList(list);
+    TicketList *list = newTicketList(params, TicketList::Kind::Customer, g);
     list->onRowRender = renderFlipRow;
     const double size = listFontSize(params.isMagPanel);
     // Measured at the width and size the row is drawn with.
