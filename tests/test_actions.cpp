@@ -33,14 +33,6 @@ namespace {
 const QString kOrders = QStringLiteral("scenes.orders");
 const QString kArchive = QStringLiteral("scenes.archive");
 
-OrderItem item(const QString &name, const QString &qty)
-{
-    OrderItem i;
-    i.name = name;
-    i.qty = qty;
-    return i;
-}
-
 enum class Place { Nowhere, OrderGrid, ArchiveGrid, PegBoard, Several };
 
 const char *placeName(Place p)

@@ -29,14 +29,6 @@ namespace {
 const QString kArchive = QStringLiteral("scenes.archive");
 const QString kOrders = QStringLiteral("scenes.orders");
 
-OrderItem item(const QString &name, const QString &qty)
-{
-    OrderItem i;
-    i.name = name;
-    i.qty = qty;
-    return i;
-}
-
 class ArchiveTest : public PlatformTest {
 protected:
     void SetUp() override

@@ -25,14 +25,6 @@ using oLib::PeggedTicket;
 
 namespace {
 
-OrderItem item(const QString &name, const QString &qty)
-{
-    OrderItem i;
-    i.name = name;
-    i.qty = qty;
-    return i;
-}
-
 class PegFixture : public PlatformTest {
 protected:
     void SetUp() override

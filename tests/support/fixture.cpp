@@ -156,6 +156,14 @@ QString LogCapture::log() const
     return G.PTDEBUGLOG.join(QLatin1Char('\n'));
 }
 
+oLib::OrderItem item(const QString &name, const QString &qty)
+{
+    oLib::OrderItem i;
+    i.name = name;
+    i.qty = qty;
+    return i;
+}
+
 QString orderFile(const QString &name)
 {
     QFile f(QStringLiteral(PLV_SOURCE_DIR "/tools/orders/") + name);

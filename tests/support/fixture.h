@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/orderLib/record.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 
@@ -78,6 +79,9 @@ private:
 // A document from tools/orders as the receiver hands it on: line feeds and
 // carriage returns removed.
 QString orderFile(const QString &name);
+
+// An order line with a name and a quantity, nothing else.
+oLib::OrderItem item(const QString &name, const QString &qty);
 
 // An order grid of four columns and two rows on a 480 by 320 stage.
 void placeOrderGrid();
