@@ -1,7 +1,8 @@
 // Orders over loopback into the receiver, on the program's real clock and
 // event loop: how long after a till closes its connection the order is
-// stored and handed on, and how many orders a second the display takes in
-// when twenty tills send at once.
+// stored and handed on, how many orders a second the display takes in when
+// twenty tills send at once, and how long an order takes when two hundred
+// silent connections were opened just before it.
 
 #include "globals.h"
 #include "modules/logging.h"
@@ -130,6 +131,43 @@ void BM_TwentyTillsAtOnce(benchmark::State &state)
     dropOrders();
 }
 BENCHMARK(BM_TwentyTillsAtOnce)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_OrderPastTwoHundredSilentTills(benchmark::State &state)
+{
+    constexpr int kSilent = 200;
+    startReceiver();
+    const QByteArray order = sampleOrder();
+    std::vector<double> fromBurst;
+    for (auto _ : state) {
+        dropOrders();
+        const auto burst = Clock::now();
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int k = 0; k < kSilent; ++k) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, net::serverPort());
+        }
+        pumpUntil([&] {
+            return std::all_of(silent.begin(), silent.end(),
+                               [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+        });
+        std::unique_ptr<QTcpSocket> till = connectTill();
+        till->write(order);
+        QTcpSocket *t = till.get();
+        pumpUntil([t] { return t->bytesToWrite() == 0; });
+        const auto closed = Clock::now();
+        till->disconnectFromHost();
+        pumpUntil([] { return !G.orderData.empty(); });
+        const auto stored = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stored - closed).count());
+        fromBurst.push_back(std::chrono::duration<double>(stored - burst).count() * 1e3);
+        silent.clear();
+        pumpUntil([] { return !net::readingTill(); });
+    }
+    state.counters["burst_to_stored_ms_median"] = percentile(fromBurst, 0.5);
+    state.counters["burst_to_stored_ms_max"] = percentile(fromBurst, 1.0);
+    dropOrders();
+}
+BENCHMARK(BM_OrderPastTwoHundredSilentTills)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

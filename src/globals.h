@@ -303,7 +303,6 @@ struct Globals {
     QString initAwaitedScene;
     plat::Task syncThread;
     plat::TimerId checkTimer = 0; // the accept poll of the order receiver
-    QString soFar;                // the order receiver's buffer
     bool networkStarted = false;  // start-up has started the order receiver
     bool isStartup = false;
     qint64 suspendTime = 0; // epoch seconds

@@ -106,6 +106,11 @@ protected:
             out << record.consec.value_or("(none)");
         return out;
     }
+    int count(const QString &part) const
+    {
+        return int(std::count_if(G.PTDEBUGLOG.begin(), G.PTDEBUGLOG.end(),
+                                 [&](const QString &e) { return e.contains(part); }));
+    }
     bool logged(const QString &part) const
     {
         return std::any_of(G.PTDEBUGLOG.begin(), G.PTDEBUGLOG.end(), [&](const QString &e) { return e.contains(part); });
@@ -140,7 +145,7 @@ TEST_F(ReceiverTest, documentInOnePieceIsTakenWholeAndTheNextTillIsAwaited)
     EXPECT_TRUE(logged("Got Connection From Till"));
     EXPECT_TRUE(net::acceptPollRunning());
     EXPECT_FALSE(net::readingTill());
-    EXPECT_TRUE(G.soFar.isEmpty());
+    EXPECT_EQ(net::receiverStatus().bytesHeld, 0);
 }
 
 TEST_F(ReceiverTest, crlfLinesAreJoinedWithNothingBetweenThem)
@@ -162,7 +167,8 @@ TEST_F(ReceiverTest, lineAndCharacterSplitAcrossWritesJoinSeamlessly)
     const qsizetype cut = sent.indexOf("\xa9"); // inside the two bytes of the accented letter
     QTcpSocket *till = connectTill();
     send(till, sent.left(cut));
-    ASSERT_TRUE(pumpUntil([] { return G.soFar.endsWith(QLatin1String("Caf")); }));
+    const qsizetype held = oneLine(sent.left(cut)).size();
+    ASSERT_TRUE(pumpUntil([held] { return net::receiverStatus().bytesHeld == held; }));
     send(till, sent.mid(cut));
     till->disconnectFromHost();
     ASSERT_TRUE(stored(1));
@@ -183,31 +189,113 @@ TEST_F(ReceiverTest, connectAndCloseStoresNothingAndTheNextTillIsTaken)
     EXPECT_EQ(consecs(), QStringList{"503"});
 }
 
-TEST_F(ReceiverTest, secondTillWaitsUntilTheFirstIsTakenInAndTheirTextsNeverMix)
+TEST_F(ReceiverTest, slowTillHoldsBackNoOtherTillAndIsEndedAfterTwoMinutes)
 {
-    const QByteArray first = order("601", "First Burger");
-    const qsizetype half = first.size() / 2;
-    QTcpSocket *a = connectTill();
-    send(a, first.left(half));
-    ASSERT_TRUE(pumpUntil([] { return !G.soFar.isEmpty(); }));
+    const QByteArray slowDoc = oneLine(order("601", "Slow Roast"));
+    QTcpSocket *slow = connectTill();
+    const qint64 opened = clock().msSinceStart();
+    qsizetype sent = 40;
+    send(slow, slowDoc.left(sent));
+    ASSERT_TRUE(pumpUntil([&] { return net::receiverStatus().bytesHeld == sent; }, 0));
+    // One more byte every five seconds keeps the slow till clear of its
+    // silence limit.
+    auto trickleUntil = [&](qint64 at) {
+        while (clock().msSinceStart() + 5000 <= opened + at) {
+            advance(5000);
+            send(slow, slowDoc.mid(sent++, 1));
+            const qint64 expected = sent;
+            ASSERT_TRUE(pumpUntil([&] { return net::receiverStatus().bytesHeld >= expected; }, 0));
+        }
+    };
+    trickleUntil(10000);
 
-    QTcpSocket *b = connectTill();
-    send(b, order("602", "Second Salad"));
-    b->disconnectFromHost();
-    settle();
-    advance(1000);
-    settle();
-    EXPECT_TRUE(G.orderData.empty());
-    EXPECT_TRUE(net::readingTill());
-    EXPECT_FALSE(net::acceptPollRunning());
-
-    send(a, first.mid(half));
-    a->disconnectFromHost();
-    ASSERT_TRUE(stored(2));
-    EXPECT_EQ(consecs(), QStringList({"601", "602"}));
+    // Two tills arrive meanwhile: the one that closes first is taken in
+    // first, at once, each with its own text.
+    QTcpSocket *early = connectTill();
+    send(early, order("602", "Early Salad"));
+    QTcpSocket *quick = connectTill();
+    send(quick, order("603", "Quick Toast"));
+    quick->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([] { return G.orderData.size() == 1; }, 0)) << "the quick till waited for the slow one";
+    early->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([] { return G.orderData.size() == 2; }, 0));
+    EXPECT_EQ(consecs(), QStringList({"603", "602"}));
     auto it = G.orderData.begin();
-    EXPECT_EQ(it->second.items.at(0).name, "First Burger");
-    EXPECT_EQ((++it)->second.items.at(0).name, "Second Salad");
+    EXPECT_EQ(it->second.items.at(0).name, "Quick Toast");
+    EXPECT_EQ((++it)->second.items.at(0).name, "Early Salad");
+    EXPECT_EQ(count("Got Connection From Till"), 3) << "one line for each connection";
+
+    trickleUntil(net::kConnectionMs - 5000);
+    advance(opened + net::kConnectionMs - net::kPollMs - clock().msSinceStart());
+    settle();
+    EXPECT_TRUE(net::readingTill());
+    EXPECT_FALSE(logged("WARNING: till connection open for"));
+
+    advance(net::kPollMs);
+    EXPECT_FALSE(net::readingTill());
+    EXPECT_TRUE(logged("WARNING: till connection open for 120 s; taking its order as complete"));
+    EXPECT_EQ(intakeText(), QString::fromUtf8(slowDoc.left(sent))) << "what it sent went to the intake";
+    EXPECT_EQ(G.orderData.size(), 2u);
+    EXPECT_TRUE(pumpUntil([slow] { return slow->state() == QAbstractSocket::UnconnectedState; }, 0));
+}
+
+TEST_F(ReceiverTest, twoHundredSilentConnectionsLeaveRoomForARealOrder)
+{
+    constexpr int kSilent = 200;
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < kSilent; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QHostAddress::LocalHost, m_port);
+    }
+    ASSERT_TRUE(pumpUntil([this] { return count("Got Connection From Till") == kSilent; }, 0));
+    EXPECT_EQ(net::receiverStatus().connections, net::kMaxConnections);
+    EXPECT_EQ(count("comms error: displaced by a new connection"), kSilent - net::kMaxConnections);
+
+    QTcpSocket *till = connectTill();
+    send(till, order("701", "Real Order"));
+    till->disconnectFromHost();
+    // No time passes on the program's clock: the order goes in as soon as
+    // its till has closed, whatever the silent ones do.
+    const qint64 before = clock().msSinceStart();
+    ASSERT_TRUE(pumpUntil([] { return G.orderData.size() == 1; }, 0)) << "the order waited for silent tills";
+    EXPECT_EQ(clock().msSinceStart(), before);
+    EXPECT_EQ(consecs(), QStringList{"701"});
+    EXPECT_LE(net::receiverStatus().connections, net::kMaxConnections);
+}
+
+TEST_F(ReceiverTest, sixtyFifthConnectionDisplacesTheOneSilentLongest)
+{
+    // The first till is the oldest but spoke last; the second sent a whole
+    // order and then kept silent; the others have been silent since they came.
+    QTcpSocket *oldest = connectTill();
+    advance(1000);
+    QTcpSocket *quiet = connectTill();
+    const QByteArray quietOrder = oneLine(order("801", "Quiet Pie"));
+    send(quiet, quietOrder);
+    ASSERT_TRUE(pumpUntil([&] { return net::receiverStatus().bytesHeld == quietOrder.size(); }, 0));
+    advance(1000);
+    for (int i = 2; i < net::kMaxConnections; ++i)
+        connectTill();
+    ASSERT_TRUE(pumpUntil([] { return net::receiverStatus().connections == net::kMaxConnections; }, 0));
+    advance(1000);
+    send(oldest, "<");
+    ASSERT_TRUE(pumpUntil([&] { return net::receiverStatus().bytesHeld == quietOrder.size() + 1; }, 0));
+    advance(1000);
+    EXPECT_EQ(count("comms error: "), 0);
+
+    QTcpSocket *newcomer = connectTill();
+    ASSERT_TRUE(pumpUntil([] { return G.orderData.size() == 1; }, 0));
+    EXPECT_EQ(consecs(), QStringList{"801"}) << "what the displaced till sent went to the intake";
+    EXPECT_EQ(count("comms error: displaced by a new connection"), 1);
+    EXPECT_EQ(count("comms error: "), 1);
+    EXPECT_TRUE(pumpUntil([quiet] { return quiet->state() == QAbstractSocket::UnconnectedState; }, 0));
+    EXPECT_EQ(net::receiverStatus().connections, net::kMaxConnections);
+    EXPECT_EQ(oldest->state(), QAbstractSocket::ConnectedState);
+
+    send(newcomer, order("802", "Newcomer Soup"));
+    newcomer->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([] { return G.orderData.size() == 2; }, 0));
+    EXPECT_EQ(consecs(), QStringList({"801", "802"}));
 }
 
 TEST_F(ReceiverTest, silentTillIsTakenAsClosedAfterThirtySecondsAndItsOrderKept)
@@ -215,7 +303,7 @@ TEST_F(ReceiverTest, silentTillIsTakenAsClosedAfterThirtySecondsAndItsOrderKept)
     const QByteArray sent = oneLine(order("701", "Slow Stew"));
     QTcpSocket *till = connectTill();
     send(till, sent);
-    ASSERT_TRUE(pumpUntil([&] { return G.soFar.size() == sent.size(); }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return net::receiverStatus().bytesHeld == sent.size(); }, 0));
 
     advance(net::kSilenceMs - net::kPollMs);
     settle();
@@ -258,7 +346,7 @@ TEST_F(ReceiverTest, documentUpToTheCapIsTakenOneByteMoreIsDropped)
         EXPECT_TRUE(net::acceptPollRunning()) << row.edge;
         EXPECT_EQ(G.orderData.size(), row.taken ? 1 : 0) << row.edge;
         EXPECT_EQ(logged("comms error: "), !row.taken) << row.edge;
-        EXPECT_TRUE(G.soFar.isEmpty()) << row.edge;
+        EXPECT_EQ(net::receiverStatus().connections, 0) << row.edge;
     }
 
     // The next till starts from an empty buffer.

@@ -467,7 +467,7 @@ TEST_F(StartupTest, resumeWarnsUntilTheWarningHasBeenAnsweredAndLogsHowLongItWas
     EXPECT_TRUE(logged("was suspended for 00:00:00 (h:m:s)"));
 }
 
-TEST_F(StartupTest, unhandledErrorIsLoggedSavedAndRestartsOnlyAStoppedIdleReceiver)
+TEST_F(StartupTest, unhandledErrorIsLoggedSavedAndRestartsOnlyAStoppedReceiver)
 {
     ASSERT_TRUE(net::openServerSocket(0));
     plat::setUnhandledErrorListener(myUnhandledErrorListener);
@@ -489,9 +489,11 @@ TEST_F(StartupTest, unhandledErrorIsLoggedSavedAndRestartsOnlyAStoppedIdleReceiv
         advance(1);
         return net::readingTill();
     }));
-    ASSERT_FALSE(net::acceptPollRunning());
+    EXPECT_TRUE(net::acceptPollRunning()) << "other tills are taken while one is read";
+    const int restarts = console->count("restart that!");
     plat::reportUnhandledError("failure while a till is read", "in test");
-    EXPECT_FALSE(net::acceptPollRunning()) << "no second poll while a document is read";
+    EXPECT_TRUE(net::acceptPollRunning());
+    EXPECT_EQ(console->count("restart that!"), restarts) << "a running poll is not started again";
     till.abort();
 }
 

@@ -8,20 +8,25 @@
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Qt reads a socket into memory as fast as data comes unless told otherwise;
-// bounding each socket's buffer, waiting ones included, lets TCP hold a fast
-// or endless sender back instead.
+// bounding each socket's buffer lets TCP hold a fast or endless sender back
+// until the receiver takes what it holds.
 constexpr qint64 kSocketBufferBytes = 1024 * 1024;
+// Room in the system's queue for a burst of tills connecting at once, so
+// that none has to repeat its connection attempt.
+constexpr int kListenBacklog = 4 * net::kMaxConnections;
 
 class TillServer : public QTcpServer {
 protected:
@@ -37,6 +42,16 @@ protected:
     }
 };
 
+// One till's connection while it is read.
+struct TillConnection {
+    QPointer<QTcpSocket> socket;
+    std::unique_ptr<QObject> context; // holds the socket's signal connections
+    QByteArray soFar;                 // what it sent, line feeds and carriage returns removed
+    qint64 received = 0;              // bytes, line ends included
+    qint64 openedMs = 0;
+    qint64 lastDataMs = 0;
+};
+
 } // namespace
 
 struct Globals::OrderReceiver {
@@ -44,13 +59,16 @@ struct Globals::OrderReceiver {
     QString acceptError; // the last failure of the server socket, not yet logged
     plat::TimerId acceptNow = 0; // a tick of the accept poll that runs at once
 
-    // The till being read.
-    QPointer<QTcpSocket> client;
-    std::unique_ptr<QObject> clientContext; // holds the client's signal connections
+    // The connections being read, by a serial number that follows the order
+    // in which they were accepted.
+    std::map<quint64, TillConnection> connections;
+    quint64 lastSerial = 0;
     plat::TimerId orderReceiveTimer = 0;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    qint64 bytesReceived = 0;
-    qint64 lastDataMs = 0;
+
+    // Documents of ended connections, in the order they ended, waiting for
+    // the intake; the intake takes one at a time.
+    std::deque<QString> forIntake;
+    bool inIntake = false;
 };
 
 namespace net {
@@ -64,7 +82,7 @@ Globals::OrderReceiver &receiver()
     return *G.orderReceiver;
 }
 
-enum class ReadEnd { Closed, Silent, TooLarge, Failed };
+enum class ReadEnd { Closed, Silent, OpenTooLong, Displaced, TooLarge, Failed };
 
 void cancelAcceptPoll()
 {
@@ -75,39 +93,116 @@ void cancelAcceptPoll()
     rx.acceptNow = 0;
 }
 
-// Ends the read of the current till, whatever the reason: the read poll
-// stops, the connection is closed and the buffer emptied. Only then does the
-// text go on, so that the intake finds the receiver idle.
-void endRead(ReadEnd how, const QString &reason = {})
+// Ends one connection, whatever the reason: it is closed and leaves the
+// receiver, and its document is queued for the intake or dropped. The intake
+// itself runs later, from handOn(), never inside the call that ends a
+// connection.
+void endConnection(quint64 serial, ReadEnd how, const QString &reason = {})
 {
     Globals::OrderReceiver &rx = receiver();
-    plat::clock().cancel(rx.orderReceiveTimer);
-    rx.orderReceiveTimer = 0;
-    QTcpSocket *socket = rx.client;
-    rx.client = nullptr;
-    rx.clientContext.reset();
-    if (socket) {
-        socket->abort();
-        socket->deleteLater();
+    auto it = rx.connections.find(serial);
+    if (it == rx.connections.end())
+        return;
+    TillConnection c = std::move(it->second);
+    rx.connections.erase(it);
+    c.context.reset();
+    if (c.socket) {
+        c.socket->abort();
+        c.socket->deleteLater();
     }
-    const QString text = std::exchange(G.soFar, QString());
-    rx.decoder.resetState();
-    rx.bytesReceived = 0;
+    if (rx.connections.empty()) {
+        plat::clock().cancel(rx.orderReceiveTimer);
+        rx.orderReceiveTimer = 0;
+    }
 
     switch (how) {
     case ReadEnd::Silent:
         lprint(QStringLiteral("WARNING: till sent nothing for ") + QString::number(kSilenceMs / 1000)
                + QStringLiteral(" s; taking its order as complete"));
-        [[fallthrough]];
+        break;
+    case ReadEnd::OpenTooLong:
+        lprint(QStringLiteral("WARNING: till connection open for ") + QString::number(kConnectionMs / 1000)
+               + QStringLiteral(" s; taking its order as complete"));
+        break;
+    case ReadEnd::Displaced:
+        lprint(QStringLiteral("comms error: displaced by a new connection"));
+        break;
     case ReadEnd::Closed:
-        oLib::processXML(text);
         break;
     case ReadEnd::TooLarge:
     case ReadEnd::Failed:
         lprint(QStringLiteral("comms error: ") + reason);
         startAcceptPoll();
-        break;
+        return;
     }
+    rx.forIntake.push_back(QString::fromUtf8(c.soFar));
+}
+
+// Gives the queued documents to the intake, one after the other. A document
+// whose intake fails is reported like any unhandled error and the next one
+// still goes in.
+void handOn()
+{
+    const std::shared_ptr<Globals::OrderReceiver> rx = G.orderReceiver;
+    if (!rx || rx->inIntake)
+        return;
+    rx->inIntake = true;
+    while (!rx->forIntake.empty()) {
+        const QString text = std::move(rx->forIntake.front());
+        rx->forIntake.pop_front();
+        plat::runGuarded("order intake", [&text] { oLib::processXML(text); });
+    }
+    rx->inIntake = false;
+}
+
+// One read of one connection: takes what has arrived and ends the connection
+// when its till has closed or a limit is reached.
+void readConnection(quint64 serial, qint64 now)
+{
+    Globals::OrderReceiver &rx = receiver();
+    auto it = rx.connections.find(serial);
+    if (it == rx.connections.end())
+        return;
+    TillConnection &c = it->second;
+    QTcpSocket *socket = c.socket;
+    if (!socket) {
+        endConnection(serial, ReadEnd::Failed, QStringLiteral("connection lost"));
+        return;
+    }
+    QByteArray chunk = socket->readAll();
+    if (!chunk.isEmpty()) {
+        c.lastDataMs = now;
+        c.received += chunk.size();
+        if (c.received > kMaxDocumentBytes) {
+            endConnection(serial, ReadEnd::TooLarge,
+                          QStringLiteral("order document larger than ")
+                              + QString::number(kMaxDocumentBytes / (1024 * 1024)) + QStringLiteral(" MiB dropped"));
+            return;
+        }
+        chunk.removeIf([](char ch) { return ch == '\n' || ch == '\r'; });
+        c.soFar += chunk;
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        if (now - c.lastDataMs >= kSilenceMs)
+            endConnection(serial, ReadEnd::Silent);
+        else if (now - c.openedMs >= kConnectionMs)
+            endConnection(serial, ReadEnd::OpenTooLong);
+        return;
+    }
+    // The connection has ended, and everything it carried was taken above.
+    const QAbstractSocket::SocketError error = socket->error();
+    if (error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::UnknownSocketError)
+        endConnection(serial, ReadEnd::Closed);
+    else
+        endConnection(serial, ReadEnd::Failed, socket->errorString());
+}
+
+void readOne(quint64 serial)
+{
+    plat::runGuarded("order receiver", [serial] {
+        readConnection(serial, plat::clock().msSinceStart());
+        handOn();
+    });
 }
 
 void readPollTick(plat::TimerId id)
@@ -128,28 +223,42 @@ void acceptPollTick(plat::TimerId id)
     getConnection();
 }
 
-void guarded(void (*tick)())
+// The connection silent longest; of two silent equally long, the one
+// accepted first.
+quint64 silentLongest()
 {
-    plat::runGuarded("order receiver", tick);
+    const Globals::OrderReceiver &rx = receiver();
+    quint64 found = 0;
+    qint64 since = 0;
+    for (const auto &[serial, c] : rx.connections) {
+        if (found == 0 || c.lastDataMs < since) {
+            found = serial;
+            since = c.lastDataMs;
+        }
+    }
+    return found;
 }
 
 void startReading(QTcpSocket *socket)
 {
     Globals::OrderReceiver &rx = receiver();
-    rx.client = socket;
-    rx.clientContext = std::make_unique<QObject>();
-    rx.decoder.resetState();
-    rx.bytesReceived = 0;
-    rx.lastDataMs = plat::clock().msSinceStart();
-    G.soFar.clear();
-    QObject *context = rx.clientContext.get();
-    QObject::connect(socket, &QTcpSocket::readyRead, context, [] { guarded(getMessage); });
-    QObject::connect(socket, &QTcpSocket::disconnected, context, [] { guarded(getMessage); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, context, [] { guarded(getMessage); });
+    const quint64 serial = ++rx.lastSerial;
+    const qint64 now = plat::clock().msSinceStart();
+    TillConnection c;
+    c.socket = socket;
+    c.context = std::make_unique<QObject>();
+    c.openedMs = now;
+    c.lastDataMs = now;
+    QObject *context = c.context.get();
+    rx.connections.emplace(serial, std::move(c));
+    QObject::connect(socket, &QTcpSocket::readyRead, context, [serial] { readOne(serial); });
+    QObject::connect(socket, &QTcpSocket::disconnected, context, [serial] { readOne(serial); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, context, [serial] { readOne(serial); });
     lprint(QStringLiteral("Got Connection From Till"));
-    rx.orderReceiveTimer = plat::clock().repeat(kPollMs, readPollTick);
+    if (!rx.orderReceiveTimer)
+        rx.orderReceiveTimer = plat::clock().repeat(kPollMs, readPollTick);
     // What the till sent before it was accepted is waiting already.
-    getMessage();
+    readConnection(serial, now);
 }
 
 } // namespace
@@ -157,10 +266,12 @@ void startReading(QTcpSocket *socket)
 bool openServerSocket(quint16 port)
 {
     cancelAcceptPoll();
+    if (G.orderReceiver)
+        plat::clock().cancel(G.orderReceiver->orderReceiveTimer);
     G.orderReceiver.reset();
-    G.soFar.clear();
     Globals::OrderReceiver &rx = receiver();
     auto server = std::make_unique<TillServer>();
+    server->setListenBacklogSize(kListenBacklog);
     if (!server->listen(QHostAddress::AnyIPv4, port)) {
         logging::print(QStringLiteral("could not open the order port ") + QString::number(port) + QStringLiteral(": ")
                        + server->errorString());
@@ -168,7 +279,7 @@ bool openServerSocket(quint16 port)
     }
     QObject::connect(server.get(), &QTcpServer::newConnection, server.get(), [] {
         if (acceptPollRunning())
-            guarded(getConnection);
+            plat::runGuarded("order receiver", getConnection);
     });
     TillServer *raw = server.get();
     QObject::connect(raw, &QTcpServer::acceptError, raw,
@@ -194,16 +305,27 @@ bool acceptPollRunning()
 
 bool readingTill()
 {
-    return G.orderReceiver && G.orderReceiver->client;
+    return G.orderReceiver && !G.orderReceiver->connections.empty();
+}
+
+ReceiverStatus receiverStatus()
+{
+    ReceiverStatus s;
+    if (!G.orderReceiver)
+        return s;
+    s.connections = int(G.orderReceiver->connections.size());
+    for (const auto &[serial, c] : G.orderReceiver->connections)
+        s.bytesHeld += c.soFar.size();
+    return s;
 }
 
 void startAcceptPoll()
 {
-    if (!serverOpen() || acceptPollRunning() || readingTill())
+    if (!serverOpen() || acceptPollRunning())
         return;
     Globals::OrderReceiver &rx = receiver();
     G.checkTimer = plat::clock().repeat(kPollMs, acceptPollTick);
-    // A till that connected while the last one was read has been signalled
+    // A till that connected while the poll was stopped has been signalled
     // already; it is taken on the next pass of the event loop.
     if (rx.myServerSocket->hasPendingConnections()) {
         rx.acceptNow = plat::clock().once(0, [](plat::TimerId id) {
@@ -218,55 +340,38 @@ void startAcceptPoll()
 
 void getConnection()
 {
-    if (!serverOpen() || readingTill())
+    if (!serverOpen())
         return;
     if (!acceptPollRunning())
         startAcceptPoll();
     Globals::OrderReceiver &rx = receiver();
-    QTcpSocket *socket = rx.myServerSocket->nextPendingConnection();
-    if (!socket) {
-        if (!rx.acceptError.isEmpty()) {
-            lprint(QStringLiteral("ERROR: ") + rx.acceptError);
-            rx.acceptError.clear();
-            rx.myServerSocket->resumeAccepting();
-        }
-        return;
+    bool took = false;
+    while (QTcpSocket *socket = rx.myServerSocket->nextPendingConnection()) {
+        took = true;
+        if (int(rx.connections.size()) >= kMaxConnections)
+            endConnection(silentLongest(), ReadEnd::Displaced);
+        startReading(socket);
     }
-    cancelAcceptPoll();
-    startReading(socket);
+    if (!took && !rx.acceptError.isEmpty()) {
+        lprint(QStringLiteral("ERROR: ") + rx.acceptError);
+        rx.acceptError.clear();
+        rx.myServerSocket->resumeAccepting();
+    }
+    handOn();
 }
 
 void getMessage()
 {
-    if (!readingTill())
+    if (!G.orderReceiver)
         return;
-    Globals::OrderReceiver &rx = receiver();
-    QTcpSocket *socket = rx.client;
     const qint64 now = plat::clock().msSinceStart();
-    QByteArray chunk = socket->readAll();
-    if (!chunk.isEmpty()) {
-        rx.lastDataMs = now;
-        rx.bytesReceived += chunk.size();
-        if (rx.bytesReceived > kMaxDocumentBytes) {
-            endRead(ReadEnd::TooLarge, QStringLiteral("order document larger than ")
-                                           + QString::number(kMaxDocumentBytes / (1024 * 1024))
-                                           + QStringLiteral(" MiB dropped"));
-            return;
-        }
-        chunk.removeIf([](char c) { return c == '\n' || c == '\r'; });
-        G.soFar += rx.decoder.decode(chunk);
-    }
-    if (socket->state() == QAbstractSocket::ConnectedState) {
-        if (now - rx.lastDataMs >= kSilenceMs)
-            endRead(ReadEnd::Silent);
-        return;
-    }
-    // The connection has ended, and everything it carried was taken above.
-    const QAbstractSocket::SocketError error = socket->error();
-    if (error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::UnknownSocketError)
-        endRead(ReadEnd::Closed);
-    else
-        endRead(ReadEnd::Failed, socket->errorString());
+    std::vector<quint64> serials;
+    serials.reserve(G.orderReceiver->connections.size());
+    for (const auto &[serial, c] : G.orderReceiver->connections)
+        serials.push_back(serial);
+    for (quint64 serial : serials)
+        readConnection(serial, now);
+    handOn();
 }
 
 std::optional<QString> findDeviceIP()
