@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -574,6 +575,73 @@ TEST_F(CommsTest, passwordNeverReachesTheConsole)
     }
     EXPECT_FALSE(refused.last.value(0).toString().contains(kPassword)) << refused.last.value(0).toString();
     EXPECT_EQ(till->sessions().value(1).password, kPassword) << "the till itself still gets it";
+}
+
+// A port on this machine, with the password's digits in it, where nothing listens.
+quint16 refusingPortWith(const QString &digits)
+{
+    for (int p = digits.toInt() * 100; p < digits.toInt() * 100 + 100; ++p) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, quint16(p)))
+            return quint16(p);
+    }
+    return 0;
+}
+
+TEST_F(CommsTest, passwordIsMaskedWhereItIsPlacedAndOtherDigitsStayAsTheyAre)
+{
+    const QString password = QStringLiteral("55");
+    G.config.set(QStringLiteral("szPassword"), password);
+    till->setPassword(password);
+    {
+        SCOPED_TRACE("noTill");
+        const quint16 port = refusingPortWith(password);
+        ASSERT_NE(port, 0);
+        G.config.set(QStringLiteral("port"), port);
+        LogCapture capture;
+        Reports r;
+        comms::GetProgramDataFromTill(false, depts(), waitingTask(r));
+        ASSERT_TRUE(runUntil([&] { return r.count > 0; }));
+        EXPECT_EQ(r.last.value(0).toString(), QStringLiteral("Connection refused"));
+        for (const QString &text : {capture.console(), capture.log()}) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Getting: File 55 - DEPTS"))) << text;
+            EXPECT_TRUE(text.contains(QStringLiteral("Connecting to till:  127.0.0.1 on port %1").arg(port))) << text;
+            EXPECT_FALSE(text.contains(logging::kMasked)) << text;
+        }
+    }
+    G.config.set(QStringLiteral("port"), till->port());
+    {
+        SCOPED_TRACE("tillQuotesThePassword");
+        till->setHandshake(FakeTill::Handshake::Refuse);
+        till->setRefusalText(QStringLiteral("Password 55 refused; 155, 550 and 5.5 are not it either"));
+        const QString shown = QStringLiteral("Password **** refused; 155, 550 and 5.5 are not it either");
+        LogCapture capture;
+        Reports r;
+        comms::importLanguage(false, waitingTask(r));
+        ASSERT_TRUE(runUntil([&] { return r.count > 0; }));
+        EXPECT_EQ(r.last.value(0).toString(), shown);
+        EXPECT_EQ(till->sessions().back().password, password) << "the till itself gets it";
+        for (const QString &text : {capture.console(), capture.log()}) {
+            EXPECT_TRUE(text.contains(QStringLiteral("<SETPASSWORD>****</SETPASSWORD>"))) << text;
+            EXPECT_TRUE(text.contains(shown)) << text;
+            EXPECT_FALSE(text.contains(QStringLiteral("<SETPASSWORD>55"))) << text;
+            EXPECT_FALSE(text.contains(QStringLiteral("Password 55"))) << text;
+        }
+    }
+    {
+        SCOPED_TRACE("tillAccepts");
+        till->setHandshake(FakeTill::Handshake::Accept);
+        putOnTill(QStringLiteral("55.xml"), "<PROGRAMDATA><DATA><RECORD>55</RECORD></DATA></PROGRAMDATA>\n");
+        LogCapture capture;
+        Reports r;
+        comms::GetProgramDataFromTill(false, depts(), waitingTask(r));
+        ASSERT_TRUE(runUntil([&] { return r.count > 0; }));
+        EXPECT_TRUE(r.last.isEmpty()) << r.last.value(0).toString();
+        EXPECT_EQ(readAll(plat::pathFor(QStringLiteral("depts.xml"), plat::Dir::Caches)),
+                  QByteArray("<PROGRAMDATA><DATA><RECORD>55</RECORD></DATA></PROGRAMDATA>"));
+        EXPECT_TRUE(capture.log().contains(QStringLiteral("Getting: File 55 - DEPTS")));
+        EXPECT_TRUE(capture.log().contains(QStringLiteral("<SETPASSWORD>****</SETPASSWORD>")));
+    }
 }
 
 } // namespace

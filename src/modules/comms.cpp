@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -36,23 +37,39 @@ QString passwordSetting()
     return v.isDouble() ? QString::number(v.toDouble(), 'f', 0) : v.toString();
 }
 
-// The password is kept out of every line written to the log or the console,
-// whatever text it turns up in (a till may quote it back).
-QString masked(QString text)
+bool isAsciiDigit(QChar c)
 {
-    const QString password = passwordSetting();
-    if (!password.isEmpty())
-        text.replace(password, logging::kMasked);
-    return text;
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-template <class... A>
-void say(const A &...parts)
+// A text that came from the till, which may quote the password back: every
+// run of digits that is the password, and not part of a longer run, shows as
+// the mask. A password that is not all digits is masked wherever it occurs.
+QString maskedReply(const QString &text)
 {
-    QStringList texts{logging::logText(parts)...};
-    for (QString &t : texts)
-        t = masked(t);
-    logging::lprintParts(texts);
+    const QString password = passwordSetting();
+    if (password.isEmpty())
+        return text;
+    if (!std::all_of(password.begin(), password.end(), isAsciiDigit))
+        return QString(text).replace(password, logging::kMasked);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && isAsciiDigit(text[end]))
+            ++end;
+        if (end == i) {
+            out += text[i++];
+            continue;
+        }
+        const QStringView run = QStringView(text).mid(i, end - i);
+        if (run == password)
+            out += logging::kMasked;
+        else
+            out += run;
+        i = end;
+    }
+    return out;
 }
 
 double positiveSetting(const QString &key, double fallback)
@@ -68,17 +85,17 @@ void deliver(const plat::Task &waiter, const QVariantList &values, const QString
     if (!waiter.isValid())
         return;
     if (!waiter.resume(values))
-        say(QStringLiteral("WARNING: no task was waiting for the report of ") + name);
+        lprint(QStringLiteral("WARNING: no task was waiting for the report of ") + name);
 }
 
-// The text of the first top-level FAILEDERROR that has one.
+// The text of the first top-level FAILEDERROR that has one, masked.
 std::optional<QString> refusalText(const xml::XmlNode &root)
 {
     if (!root.child(QStringLiteral("FAILEDERROR")))
         return std::nullopt;
     for (xml::XmlNode *n : root.childList(QStringLiteral("FAILEDERROR")))
         if (n->value() && !n->value()->isEmpty())
-            return *n->value();
+            return maskedReply(*n->value());
     return QStringLiteral("Unknown Error");
 }
 
@@ -87,8 +104,8 @@ std::shared_ptr<xml::XmlNode> parseOrNull(const xml::XmlParser &parser, const QB
     try {
         return parser.ParseXmlText(QString::fromUtf8(line));
     } catch (const xml::XmlError &e) {
-        say(QStringLiteral("ERROR: ") + QLatin1String(what) + QStringLiteral(" is not well-formed: ")
-            + QString::fromUtf8(e.what()));
+        lprint(QStringLiteral("ERROR: ") + QLatin1String(what) + QStringLiteral(" is not well-formed: ")
+               + maskedReply(QString::fromUtf8(e.what())));
         return nullptr;
     }
 }
@@ -136,7 +153,7 @@ private:
     void sendRequest();
     void poll();
     void answer(const QByteArray &line);
-    void fail(Failure kind, const QString &error);
+    void fail(Failure kind, const QString &text);
     void finish();
     void stopTimers();
     std::optional<QByteArray> takeLine();
@@ -226,7 +243,7 @@ void Exchange::start()
     const double interval = positiveSetting(QStringLiteral("receiveTimerInterval"), 20);
     m_pollLimit = int(kReplySeconds * positiveSetting(QStringLiteral("receiveTimerMultiplier"), 1000 / interval));
 
-    say(tag("connectToTill"), QStringLiteral("Connecting to till:  %1 on port %2").arg(host).arg(port));
+    lprint(tag("connectToTill"), QStringLiteral("Connecting to till:  %1 on port %2").arg(host).arg(port));
     if (port <= 0 || port > 65535) {
         fail(Failure::Connection, QStringLiteral("Invalid till port %1").arg(port));
         return;
@@ -272,6 +289,7 @@ void Exchange::onConnected()
     }
     m_socket->write("<SETPASSWORD>" + xml::XmlParser().ToXmlString(password).toUtf8()
                     + "</SETPASSWORD>\r\n");
+    lprint(tag("connectToTill"), QStringLiteral("<SETPASSWORD>") + logging::kMasked + QStringLiteral("</SETPASSWORD>"));
     m_stage = Stage::Handshake;
     m_handshakeTimer = plat::clock().once(m_shortMs, [self = QPointer<Exchange>(this)](plat::TimerId) {
         if (self)
@@ -384,19 +402,18 @@ void Exchange::answer(const QByteArray &line)
     try {
         values = r.onReply(line);
     } catch (const std::exception &e) {
-        values = r.onFailure(masked(QString::fromUtf8(e.what())));
+        values = r.onFailure(maskedReply(QString::fromUtf8(e.what())));
     }
     deliver(r.waiter, values, r.name);
 }
 
-void Exchange::fail(Failure kind, const QString &error)
+void Exchange::fail(Failure kind, const QString &text)
 {
     if (m_finished)
         return;
-    const QString text = masked(error);
     Request r = m_request;
     finish();
-    say(QStringLiteral("ERROR: ") + r.name + QStringLiteral(": ") + text);
+    lprint(QStringLiteral("ERROR: ") + r.name + QStringLiteral(": ") + text);
     if (kind == Failure::Connection) {
         // The caller may still be on its way to its wait.
         plat::clock().once(1, [r, text](plat::TimerId) { deliver(r.waiter, r.onFailure(text), r.name); });
@@ -500,10 +517,10 @@ void request(Request r)
 
 void GetProgramDataFromTill(bool fromFile, const ProgramDataFile &entry, plat::Task waiter)
 {
-    say(tag("GetProgramDataFromTill") + QStringLiteral("Getting: File ") + entry.fileNum + QStringLiteral(" - ")
-        + entry.name);
+    lprint(tag("GetProgramDataFromTill") + QStringLiteral("Getting: File ") + entry.fileNum + QStringLiteral(" - ")
+           + entry.name);
     if (fromFile || entry.fromFileInstead) {
-        say(tag("GetProgramDataFromTill") + QStringLiteral("Keeping the cached ") + entry.fileName);
+        lprint(tag("GetProgramDataFromTill") + QStringLiteral("Keeping the cached ") + entry.fileName);
         reportLater(waiter, {}, QStringLiteral("GetProgramDataFromTill"));
         return;
     }
@@ -519,14 +536,14 @@ void GetProgramDataFromTill(bool fromFile, const ProgramDataFile &entry, plat::T
             const xml::XmlNode *first = firstElement(*root);
             if (first && first->name() == QStringLiteral("FAILEDERROR")) {
                 const QString text = refusalText(*root).value_or(QStringLiteral("Unknown Error"));
-                say(QStringLiteral("ERROR: the till refused file ") + entry.fileNum + QStringLiteral(": ") + text);
-                return {masked(text), map};
+                lprint(QStringLiteral("ERROR: the till refused file ") + entry.fileNum + QStringLiteral(": ") + text);
+                return {text, map};
             }
         }
         QString error;
         if (!plat::writeFileAtomic(plat::pathFor(entry.fileName, plat::Dir::Caches), reply, &error)) {
             const QString text = QStringLiteral("Could not write ") + entry.fileName + QStringLiteral(": ") + error;
-            say(QStringLiteral("ERROR: ") + text);
+            lprint(QStringLiteral("ERROR: ") + text);
             return {text, map};
         }
         return {};
@@ -549,19 +566,19 @@ void importLanguage(bool fromFile, plat::Task waiter)
         std::shared_ptr<xml::XmlNode> root = parseOrNull(xml::XmlParser(), reply, "The language reply");
         const xml::XmlNode *first = root ? firstElement(*root) : nullptr;
         if (!first || first->name() != QStringLiteral("CONFIG") || !first->child(QStringLiteral("DATA"))) {
-            say(tag("importLanguage") + QStringLiteral("The till sent no language file"));
+            lprint(tag("importLanguage") + QStringLiteral("The till sent no language file"));
             return {true};
         }
         const std::optional<QString> data = first->childList(QStringLiteral("DATA")).back()->value();
         if (!data || data->isEmpty()) {
-            say(tag("importLanguage") + QStringLiteral("The till sent no language file"));
+            lprint(tag("importLanguage") + QStringLiteral("The till sent no language file"));
             return {true};
         }
         QString error;
         if (!plat::writeFileAtomic(plat::pathFor(kLanguageFile, plat::Dir::Documents),
                                    plat::base64Decode(data->toLatin1()), &error)) {
             const QString text = QStringLiteral("Could not write ") + kLanguageFile + QStringLiteral(": ") + error;
-            say(QStringLiteral("ERROR: ") + text);
+            lprint(QStringLiteral("ERROR: ") + text);
             return {text};
         }
         return {true};
@@ -580,9 +597,9 @@ void printTicket(const QString &document, plat::Task waiter)
         std::shared_ptr<xml::XmlNode> root = parseOrNull(xml::XmlParser(), reply, "The till's answer to a print job");
         if (root && root->child(QStringLiteral("RESPONSE")))
             return {true, QString()};
-        const QString text = masked(root ? refusalText(*root).value_or(QStringLiteral("Unknown Error"))
-                                         : QStringLiteral("Unknown Error"));
-        say(QStringLiteral("ERROR: the till refused a print job: ") + text);
+        const QString text = root ? refusalText(*root).value_or(QStringLiteral("Unknown Error"))
+                                  : QStringLiteral("Unknown Error");
+        lprint(QStringLiteral("ERROR: the till refused a print job: ") + text);
         return {text};
     };
     request(std::move(r));
@@ -599,8 +616,8 @@ void exportSettings(const QString &fileName, const QByteArray &base64, plat::Tas
         if (std::shared_ptr<xml::XmlNode> root = parseOrNull(xml::XmlParser(), reply, "The till's answer to a file")) {
             const xml::XmlNode *first = firstElement(*root);
             if (first && first->name() == QStringLiteral("FAILEDERROR")) {
-                const QString text = masked(refusalText(*root).value_or(QStringLiteral("Unknown Error")));
-                say(QStringLiteral("ERROR: the till refused ") + fileName + QStringLiteral(": ") + text);
+                const QString text = refusalText(*root).value_or(QStringLiteral("Unknown Error"));
+                lprint(QStringLiteral("ERROR: the till refused ") + fileName + QStringLiteral(": ") + text);
                 return {false, text};
             }
         }
@@ -614,8 +631,8 @@ void importSettings(const QString &fileName, plat::Task waiter)
     Request r;
     r.name = QStringLiteral("importSettings");
     r.line = loadConfigRequest(fileName);
-    say(QStringLiteral("importFileName"), fileName);
-    say(QStringLiteral("Sending... "), QString::fromUtf8(r.line).trimmed());
+    lprint(QStringLiteral("importFileName"), fileName);
+    lprint(QStringLiteral("Sending... "), QString::fromUtf8(r.line).trimmed());
     r.waiter = std::move(waiter);
     r.onFailure = [](const QString &error) { return QVariantList{false, error}; };
     r.onReply = [](const QByteArray &reply) -> QVariantList { return {true, QString(), reply}; };
