@@ -331,4 +331,68 @@ TEST_F(CollectionTest, refusedDisplayIsLoggedAndTheProgramCarriesOn)
     ASSERT_TRUE(waitForRequests(1));
 }
 
+// The console and log lines that carry an answer of the display.
+QStringList answerLines(const QString &text)
+{
+    QStringList out;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("RESPONSE: ")) || line.contains(QStringLiteral("Network error: ")))
+            out << line;
+    return out;
+}
+
+TEST_F(CollectionTest, answersAreShownByTheirFirstTwoThousandCharactersAndTheirLength)
+{
+    // The two-thousandth character takes two bytes: the cut counts characters.
+    const QByteArray big = "{\"text\":\"" + QByteArray(1990, 'a') + "\xc3\xa9" + QByteArray(3000000, 'b') + "\"}";
+    const QString bigShown = QString::fromUtf8(big.left(2001)) + QStringLiteral(" (") + QString::number(big.size())
+                             + QStringLiteral(" bytes)");
+    ASSERT_EQ(QString::fromUtf8(big.left(2001)).size(), 2000);
+    struct Row {
+        const char *name;
+        int status;
+        QByteArray body;
+        QString line;
+        bool logged; // besides the console, in the debug log
+    };
+    const std::vector<Row> rows{
+        {"smallAnswer", 200, "{}", QStringLiteral("RESPONSE: {} (2 bytes)"), false},
+        {"bigAnswer", 200, big, QStringLiteral("RESPONSE: ") + bigShown, false},
+        {"refusal", 404, "no such page", QStringLiteral("Network error: HTTP 404 no such page (12 bytes)"), true},
+        {"bigRefusal", 422, big, QStringLiteral("Network error: HTTP 422 ") + bigShown, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        plvtest::LogCapture capture;
+        display.answer("POST /order", row.status, row.body);
+        const qsizetype before = display.received().size();
+        ASSERT_TRUE(sendToCollectionDisplay(liveOrder()));
+        ASSERT_TRUE(waitForRequests(int(before) + 1));
+        const QStringList lines = answerLines(capture.console());
+        ASSERT_EQ(lines.size(), 1) << capture.console().left(300).toStdString();
+        EXPECT_TRUE(lines[0].endsWith(row.line)) << lines[0].left(300).toStdString();
+        EXPECT_LT(lines[0].size(), 2100);
+        EXPECT_EQ(answerLines(capture.log()).size(), row.logged ? 1 : 0);
+    }
+}
+
+TEST_F(CollectionTest, clearShowsItsAnswersCutAsWell)
+{
+    QByteArray list = R"({"orders":[)";
+    for (int i = 0; i < 300; ++i)
+        list += (i ? "," : "") + QByteArray(R"({"consec":")") + QByteArray::number(1000 + i) + R"(","orderNumber2":"W1"})";
+    list += "]}";
+    ASSERT_GT(list.size(), 2000);
+    display.answer("GET /orders", 200, list);
+    display.answer("DELETE /order", 400, "bad order");
+    plvtest::LogCapture capture;
+    ASSERT_TRUE(clearCollectionDisplay());
+    ASSERT_TRUE(waitForRequests(301));
+    const QStringList lines = answerLines(capture.console());
+    ASSERT_EQ(lines.size(), 301);
+    EXPECT_EQ(lines[0], QStringLiteral("RESPONSE: ") + QString::fromLatin1(list.left(2000)) + QStringLiteral(" (")
+                            + QString::number(list.size()) + QStringLiteral(" bytes)"));
+    EXPECT_EQ(lines.count(QStringLiteral("[L] \tNetwork error: HTTP 400 bad order (9 bytes)")), 300);
+}
+
 } // namespace

@@ -27,14 +27,31 @@ int collectionPort()
     return v.isDouble() ? v.toInt() : v.toString().trimmed().toInt();
 }
 
+// Characters of an answer that a log or console line shows.
+constexpr qsizetype kShownAnswerChars = 2000;
+
+// The start of an answer and its length: a peer decides how long its answer
+// is, and a console line must not grow with it.
+QString shownAnswer(const QByteArray &body)
+{
+    // A character takes at most four bytes, so only that much is decoded.
+    QString shown = QString::fromUtf8(body.left(kShownAnswerChars * 4)).left(kShownAnswerChars);
+    if (shown.size() == kShownAnswerChars && shown.back().isHighSurrogate())
+        shown.chop(1);
+    return shown + QStringLiteral(" (") + QString::number(body.size()) + QStringLiteral(" bytes)");
+}
+
 // The display's answers are for the console only; a request that got no
-// answer also goes into the log.
+// answer, or an answer that is an error, also goes into the log.
 void report(const plat::HttpResponse &r)
 {
     if (r.isError)
         lprint(QStringLiteral("Network error: ") + r.error);
+    else if (r.status >= 400)
+        lprint(QStringLiteral("Network error: HTTP ") + QString::number(r.status) + QLatin1Char(' ')
+               + shownAnswer(r.body));
     else
-        logging::print(QStringLiteral("RESPONSE: ") + QString::fromUtf8(r.body));
+        logging::print(QStringLiteral("RESPONSE: ") + shownAnswer(r.body));
 }
 
 void send(const QString &method, const QUrl &url, const QJsonObject &body)
@@ -59,10 +76,9 @@ std::optional<QString> consecText(const QJsonValue &v)
 
 void deleteOrders(const plat::HttpResponse &r)
 {
-    if (r.isError) {
-        lprint(QStringLiteral("Network error: ") + r.error);
+    report(r);
+    if (r.isError)
         return;
-    }
     if (r.status < 200 || r.status > 299) {
         lprint(QStringLiteral("ERROR: The collection display answered the list of orders with status ")
                + QString::number(r.status) + QStringLiteral("; nothing is cleared"));
