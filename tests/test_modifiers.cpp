@@ -96,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"parameterThatIsNoNumberChangesNothing", "#PLVTIMER#", "ten", true, false, false, std::nullopt,
                   std::nullopt, 1200},
         TimerCase{"pegModifierLeavesTheTimerAlone", "#PLVPEGFOR#", "10", true, false, false, std::nullopt,
+                  std::nullopt, 1200},
+        // A record read back from a backup may carry any parameter.
+        TimerCase{"oneDayIsTheLongest", "#PLVTIMER#", "1440", true, false, false, 86400, std::nullopt, 86400},
+        TimerCase{"hugeParameterChangesNothing", "#PLVTIMER#", "1e300", true, false, false, std::nullopt,
+                  std::nullopt, 1200},
+        TimerCase{"hugeParameterCountingUpChangesNothing", "#PLVTIMER#", "1e300", false, false, false, std::nullopt,
+                  std::nullopt, 0},
+        TimerCase{"negativeParameterChangesNothing", "#PLVTIMEROS#", "-5", true, false, false, std::nullopt,
                   std::nullopt, 1200}),
     [](const ::testing::TestParamInfo<TimerCase> &p) { return std::string(p.param.name); });
 
@@ -159,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
         PegCase{"upIgnoredStartsAtZero", false, true, "#PLVDEFERFOR#", "10", std::nullopt, 0},
         PegCase{"upWithoutModifier", false, false, std::nullopt, "", std::nullopt, 0},
         PegCase{"upTimerModifierIsNoPegModifier", false, false, "#PLVTIMER#", "10", std::nullopt, 0},
-        PegCase{"downParameterThatIsNoNumber", true, false, "#PLVPEGFOR#", "soon", std::nullopt, 1200}),
+        PegCase{"downParameterThatIsNoNumber", true, false, "#PLVPEGFOR#", "soon", std::nullopt, 1200},
+        PegCase{"downPegForBeyondADay", true, false, "#PLVPEGFOR#", "1e17", std::nullopt, 1200},
+        PegCase{"upPegForOfZeroIsNoModifier", false, false, "#PLVPEGFOR#", "0", std::nullopt, 0},
+        PegCase{"downDeferForOfZeroRestartsARecreatedCell", true, false, "#PLVDEFERFOR#", "0", 345, 1200},
+        PegCase{"upDeferForBelowZeroIsNoModifier", false, false, "#PLVDEFERFOR#", "-5", std::nullopt, 0}),
     [](const ::testing::TestParamInfo<PegCase> &p) { return std::string(p.param.name); });
 
 TEST_F(ModifierFixture, unpegDropsOnlyPegModifiersAndOnlyWhenNotIgnored)
@@ -237,6 +249,45 @@ TEST_F(ArrivingModifier, ignoredTimerModifierLeavesTheNormalStart)
     ASSERT_NE(r, nullptr);
     EXPECT_FALSE(r->maxTime.has_value());
     EXPECT_EQ(ticketOf(r)->timertxt->text(), "20:00");
+}
+
+TEST_F(ArrivingModifier, parameterOutOfRangeIsSkippedAndTheOrderIsStoredAndDrawn)
+{
+    showScreen("scenes.orders");
+    struct Row {
+        const char *edge;
+        QString message;
+        QString warning;
+    };
+    const Row rows[] = {
+        {"huge", "#PLVTIMER# 1e300", "WARNING: modifier #PLVTIMER# ignored, parameter 1e300"},
+        {"negative", "#PLVTIMER# -5", "WARNING: modifier #PLVTIMER# ignored, parameter -5"},
+        {"pegForBeyondADay", "#PLVPEGFOR# 1e17", "WARNING: modifier #PLVPEGFOR# ignored, parameter 1e17"},
+        {"words", "#PLVDEFERFOR# later", "WARNING: modifier #PLVDEFERFOR# ignored, parameter later"},
+    };
+    for (const Row &row : rows) {
+        G.PTDEBUGLOG.clear();
+        QString doc = orderFile("modifier-timer.xml");
+        doc.replace("#PLVTIMER# 15", row.message);
+        OrderRecord *r = arrive(doc);
+        ASSERT_NE(r, nullptr) << row.edge;
+        EXPECT_TRUE(logged(row.warning)) << row.edge;
+        EXPECT_FALSE(r->modifier.has_value()) << row.edge;
+        EXPECT_FALSE(r->maxTime.has_value()) << row.edge;
+        EXPECT_EQ(r->orderStatus, "LIVE") << row.edge;
+        ASSERT_NE(ticketOf(r), nullptr) << row.edge;
+        EXPECT_EQ(ticketOf(r)->timertxt->text(), "20:00") << row.edge << ": the normal timer, not overdue";
+        EXPECT_EQ(r->timerValue, 1200) << row.edge;
+    }
+
+    // An earlier keyword that is in range still counts.
+    QString doc = orderFile("modifier-timer.xml");
+    doc.replace("#PLVTIMER# 15", "#PLVTIMER# 5<TEXTMESSAGE/></ITEM><ITEM>#PLVPEGFOR# 1e17");
+    OrderRecord *r = arrive(doc);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->modifier, std::optional(TicketModifier{"#PLVTIMER#", "5"}));
+    EXPECT_EQ(r->orderStatus, "LIVE") << "the peg keyword out of range pegs nothing";
+    EXPECT_EQ(ticketOf(r)->timertxt->text(), "05:00");
 }
 
 TEST_F(ArrivingModifier, pegModifierOnTheOrdersScreenPegsTheOrderAtOnce)

@@ -433,7 +433,7 @@ TEST_F(OrderArrangementTest, seatSortGivesMissingSeatsNineNineNineButNotToALoneI
 
 class OrderModifierTest : public OrdersTest {};
 
-TEST_F(OrderModifierTest, lastKeywordDecidesAndParametersMustBeNumbers)
+TEST_F(OrderModifierTest, lastKeywordDecidesAndParametersMustBeMinutesInRange)
 {
     struct Row {
         const char *edge;
@@ -452,6 +452,20 @@ TEST_F(OrderModifierTest, lastKeywordDecidesAndParametersMustBeNumbers)
         {"laterMessageDecides", {"#PLVPEGFOR# 10", "#PLVDEFERFOR# 5"}, M{"#PLVDEFERFOR#", "5"}, false},
         {"badLaterMessageLeavesTheGoodOne", {"#PLVPEGFOR# 10", "#PLVTIMER# abc"}, M{"#PLVPEGFOR#", "10"}, true},
         {"lowerCaseIsNoKeyword", {"#plvpegfor# 10"}, std::nullopt, false},
+        // Minutes are more than 0 and at most a day; a deferral may be 0.
+        {"fractionOfAMinute", {"#PLVTIMER# 1.5"}, M{"#PLVTIMER#", "1.5"}, false},
+        {"oneDayIsTheLongest", {"#PLVPEGFOR# 1440"}, M{"#PLVPEGFOR#", "1440"}, false},
+        {"longerThanADay", {"#PLVTIMEROS# 1440.5"}, std::nullopt, true},
+        {"hugeNumber", {"#PLVTIMER# 1e300"}, std::nullopt, true},
+        {"pegForBeyondADay", {"#PLVPEGFOR# 1e17"}, std::nullopt, true},
+        {"negativeTimer", {"#PLVTIMER# -5"}, std::nullopt, true},
+        {"zeroTimer", {"#PLVTIMER# 0"}, std::nullopt, true},
+        {"zeroPegFor", {"#PLVPEGFOR# 0"}, std::nullopt, true},
+        {"zeroDeferralIsTaken", {"#PLVDEFERFOR# 0"}, M{"#PLVDEFERFOR#", "0"}, false},
+        {"negativeDeferral", {"#PLVDEFERFOR# -1"}, std::nullopt, true},
+        {"notANumber", {"#PLVTIMER# nan"}, std::nullopt, true},
+        {"infinity", {"#PLVDEFERFOR# inf"}, std::nullopt, true},
+        {"outOfRangeLaterMessageLeavesTheGoodOne", {"#PLVTIMER# 5", "#PLVPEGFOR# 1e17"}, M{"#PLVTIMER#", "5"}, true},
     };
     for (const Row &row : rows) {
         clearLogs();
@@ -460,7 +474,7 @@ TEST_F(OrderModifierTest, lastKeywordDecidesAndParametersMustBeNumbers)
             items.push_back(msg(m));
         const OrderRecord &r = take(document(items));
         EXPECT_EQ(r.modifier, row.expected) << row.edge;
-        EXPECT_EQ(logged("WARNING: ignoring the ticket modifier"), row.warned) << row.edge;
+        EXPECT_EQ(logged("WARNING: modifier #PLV"), row.warned) << row.edge;
         // The message stays on the ticket as sent, and the order is drawn.
         EXPECT_EQ(names(r).mid(1), row.messages) << row.edge;
         EXPECT_TRUE(logged("Processing Order Ticket....")) << row.edge;

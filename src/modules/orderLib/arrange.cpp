@@ -1,6 +1,7 @@
 #include "modules/orderLib/arrange.h"
 
 #include "globals.h"
+#include "modules/orderLib/modifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,9 +187,7 @@ std::optional<TicketModifier> scanModifiers(const std::vector<OrderItem> &items,
             param.remove(keyword);
             param.remove(QLatin1Char(' '));
             TicketModifier m{keyword, param};
-            bool ok = false;
-            const double minutes = param.toDouble(&ok);
-            if (ok && std::isfinite(minutes)) {
+            if (modifierMinutes(keyword, param)) {
                 found = std::move(m);
             } else if (rejected) {
                 rejected(m);

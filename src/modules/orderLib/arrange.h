@@ -40,8 +40,9 @@ std::vector<OrderItem> arrangeItems(std::vector<OrderItem> items, const ArrangeS
 
 // The text modifier of the order: the last text message holding a keyword
 // decides, and in it the last of "#PLVDEFERFOR#", "#PLVPEGFOR#", "#PLVTIMER#",
-// "#PLVTIMEROS#" that it holds. A find whose parameter is not a number is
-// passed to `rejected` and ignored.
+// "#PLVTIMEROS#" that it holds. A find whose parameter is not a number of
+// minutes the keyword takes (modifierMinutes) is passed to `rejected` and
+// ignored, as if its message held no keyword.
 using ModifierReport = std::function<void(const TicketModifier &rejected)>;
 std::optional<TicketModifier> scanModifiers(const std::vector<OrderItem> &items, const ModifierReport &rejected = {});
 

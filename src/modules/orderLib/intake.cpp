@@ -60,8 +60,7 @@ void warnOrphan(const OrderItem &item)
 
 void warnModifier(const TicketModifier &m)
 {
-    lprint(QStringLiteral("WARNING: ignoring the ticket modifier ") + m.modType + QStringLiteral(": \"") + m.param
-           + QStringLiteral("\" is not a number"));
+    lprint(QStringLiteral("WARNING: modifier ") + m.modType + QStringLiteral(" ignored, parameter ") + m.param);
 }
 
 bool suppressedByStatusKey(const OrderRecord &record)

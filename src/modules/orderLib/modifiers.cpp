@@ -32,13 +32,25 @@ void setOwnMaxTime(OrderRecord &record, qint64 maxTime, bool countDown)
 
 } // namespace
 
-std::optional<qint64> modifierSeconds(const TicketModifier &modifier)
+std::optional<double> modifierMinutes(const QString &modType, const QString &param)
 {
     bool ok = false;
-    const double minutes = modifier.param.toDouble(&ok);
-    if (!ok || !std::isfinite(minutes))
+    const double minutes = param.toDouble(&ok);
+    if (!ok)
         return std::nullopt;
-    return qint64(std::llround(minutes * 60));
+    // Written so that "nan" fails every test.
+    const bool aboveLeast = modType == kDeferFor ? minutes >= 0 : minutes > 0;
+    if (!aboveLeast || !(minutes <= kModifierMaxMinutes))
+        return std::nullopt;
+    return minutes;
+}
+
+std::optional<qint64> modifierSeconds(const TicketModifier &modifier)
+{
+    const std::optional<double> minutes = modifierMinutes(modifier.modType, modifier.param);
+    if (!minutes)
+        return std::nullopt;
+    return qint64(std::llround(*minutes * 60));
 }
 
 void applyTimerModifiers(OrderRecord &record)

@@ -14,8 +14,14 @@ namespace oLib {
 
 class OrderTicket;
 
-// The modifier's parameter in seconds: a number of minutes, fractions
-// allowed. None when it is no number; such a modifier changes no timer.
+// The longest a modifier may ask for: one day, in minutes.
+constexpr double kModifierMaxMinutes = 1440;
+// The parameter of a keyword as the number of minutes it asks for, fractions
+// allowed: more than 0 and at most a day, and for "#PLVDEFERFOR#" also 0.
+// None when it is no number or out of that range.
+std::optional<double> modifierMinutes(const QString &modType, const QString &param);
+// The modifier's parameter in seconds, by modifierMinutes. None when the
+// parameter is not taken; such a modifier changes no timer.
 std::optional<qint64> modifierSeconds(const TicketModifier &modifier);
 
 // Applies a timer modifier to the record's `maxTime` and `amberTime` (each
