@@ -380,6 +380,10 @@ struct Globals {
     // The order receiver's sockets and read poll; made by net on first use.
     struct OrderReceiver;
     std::shared_ptr<OrderReceiver> orderReceiver;
+    // The partial prints the till has not answered yet, and when the cook
+    // was last told of a failed one; made by the first partial print.
+    struct PartialPrints;
+    std::shared_ptr<PartialPrints> partialPrints;
 
     // The two grids: their scroll views (kept by their screens), the groups
     // of their tiles and their tile indexes.

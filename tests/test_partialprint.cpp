@@ -157,6 +157,22 @@ protected:
         advance(20); // the rows' own redraw
     }
     void editMode(bool on) { toolBar::togglePressed(toolBar::Mode::Edit, on); }
+    // EDIT on, row 5 (Steak) marked, and its job held by the till unanswered.
+    void markRow5AndHoldItsPrint()
+    {
+        editMode(true);
+        till->setReply(FakeTill::Reply::Hold);
+        oLib::doRowEvals(list, 5);
+        ASSERT_TRUE(runUntil([&] { return till->held() == 1; }));
+        advance(20);
+    }
+    // A touch on row 5 while the till holds a job: the touch itself needs no
+    // answer.
+    void touch5WhileTheTillHolds()
+    {
+        oLib::doRowEvals(list, 5);
+        advance(20);
+    }
 
     OrderRecord &order() { return *G.orderData.find(kKey); }
     bool printed(int item) { return order().items[size_t(item)].hasPrinted; }
@@ -297,6 +313,117 @@ TEST_F(PartialPrintTest, aJobTheTillRefusesOrNeverReceivesLeavesItsItemsUnprinte
     touch(7);
     EXPECT_FALSE(printed(4));
     EXPECT_EQ(logCount("WARNING: Partial print not sent"), 1);
+}
+
+TEST_F(PartialPrintTest, rowUnmarkedWhileItsPrintIsWithASlowTillIsNotMarkedPrintedByTheLateAnswer)
+{
+    markRow5AndHoldItsPrint();
+    ASSERT_EQ(till->printJobs().size(), 1);
+
+    touch5WhileTheTillHolds();
+    EXPECT_FALSE(row(5).edited);
+    EXPECT_EQ(till->printJobs().size(), 1) << "clearing the mark prints nothing";
+
+    // The till's OK arrives after the row has lost its mark.
+    till->sendHeld();
+    ASSERT_TRUE(runUntil([&] { return printerIdle(); }));
+    EXPECT_FALSE(printed(3)) << "the row was un-marked before the till answered";
+    EXPECT_FALSE(row(5).edited);
+
+    // Marked again, it is printed again.
+    till->setReply(FakeTill::Reply::Answer);
+    touch(5);
+    ASSERT_EQ(till->printJobs().size(), 2);
+    EXPECT_EQ(till->printJobs()[1], job("1 x Steak&#x000A;"));
+    EXPECT_TRUE(printed(3));
+}
+
+TEST_F(PartialPrintTest, rowUnmarkedAndMarkedAgainWhileTheTillHoldsTheFirstPrintIsPrintedAgain)
+{
+    markRow5AndHoldItsPrint();
+    touch5WhileTheTillHolds(); // un-marked
+    touch5WhileTheTillHolds(); // marked again: a second job waits for the link
+    EXPECT_TRUE(row(5).edited);
+
+    till->setReply(FakeTill::Reply::Answer);
+    till->sendHeld();
+    ASSERT_TRUE(runUntil([&] { return till->printJobs().size() == 2 && printerIdle(); }));
+    EXPECT_EQ(till->printJobs()[1], job("1 x Steak&#x000A;"));
+    EXPECT_TRUE(printed(3)) << "the second job was taken";
+}
+
+TEST_F(PartialPrintTest, itemStillOnItsWayIsNotSentTwiceByATouchOnItsRebuiltTicket)
+{
+    markRow5AndHoldItsPrint();
+
+    // The ticket is drawn again: its rows come back unedited, the item keeps
+    // its highlight. Marking the row again while the first job is on its way
+    // sends nothing more.
+    oLib::TicketOptions o;
+    o.index = kKey;
+    o.length = 2;
+    plat::destroyItem(ticket);
+    ticket = oLib::createOrderTicket(o, oLib::FinishedPrint::Skip);
+    ASSERT_TRUE(ticket);
+    list = ticket->orderScrollView;
+    EXPECT_FALSE(row(5).edited);
+    oLib::doRowEvals(list, 5);
+    advance(20);
+    EXPECT_TRUE(row(5).edited);
+
+    till->setReply(FakeTill::Reply::Answer);
+    till->sendHeld();
+    ASSERT_TRUE(runUntil([&] { return printerIdle(); }));
+    EXPECT_EQ(till->printJobs().size(), 1);
+    EXPECT_TRUE(printed(3));
+}
+
+TEST_F(PartialPrintTest, failedPrintIsShownToTheCookAtMostOnceInTenSeconds)
+{
+    editMode(true);
+    till->setReply(FakeTill::Reply::Refuse);
+    till->setRefusalText("Printer offline");
+    touch(7);
+    ASSERT_EQ(plat::openAlertBoxes().size(), 1);
+    const plat::AlertBox *box = plat::openAlertBoxes().front();
+    EXPECT_EQ(box->title(), "Kitchen Printer");
+    EXPECT_EQ(box->message(), "Partial print not sent to till 127.0.0.1: Printer offline");
+    EXPECT_EQ(box->buttonLabels(), QStringList{"OK"});
+    EXPECT_FALSE(printed(4));
+
+    // The screen goes on working while the box is open.
+    touch(7);
+    touch(7);
+    EXPECT_EQ(till->printJobs().size(), 2);
+    EXPECT_EQ(plat::openAlertBoxes().size(), 1) << "a second failure within ten seconds";
+    dismissAlertBoxes();
+    touch(7);
+    touch(7);
+    EXPECT_TRUE(plat::openAlertBoxes().isEmpty()) << "still within ten seconds of the first";
+
+    advance(10000);
+    touch(7);
+    touch(7);
+    ASSERT_EQ(plat::openAlertBoxes().size(), 1);
+    EXPECT_EQ(plat::openAlertBoxes().front()->message(), "Partial print not sent to till 127.0.0.1: Printer offline");
+    dismissAlertBoxes();
+
+    // A till that cannot be reached is told with the link's error text.
+    advance(10000);
+    till->close();
+    touch(7);
+    touch(7);
+    ASSERT_EQ(plat::openAlertBoxes().size(), 1);
+    EXPECT_TRUE(plat::openAlertBoxes().front()->message().startsWith("Partial print not sent to till 127.0.0.1: "));
+    EXPECT_FALSE(printed(4));
+}
+
+TEST_F(PartialPrintTest, printTakenByTheTillShowsNothing)
+{
+    editMode(true);
+    touch(5);
+    EXPECT_TRUE(printed(3));
+    EXPECT_TRUE(plat::openAlertBoxes().isEmpty());
 }
 
 TEST_F(PartialPrintTest, withPrintingOffEditModeStillMarksButNothingIsLoggedOrSent)

@@ -171,12 +171,7 @@ void editMarking(const Target &t, InputMethod method)
             continue;
         if (method != InputMethod::InputDevice)
             row->edited = !row->edited;
-        row->highlightColor = row->edited ? std::optional<QString>(G.highlightColorSelected) : std::nullopt;
-        if (oLib::OrderItem *item = oLib::rowItem(*t.record, *row)) {
-            item->highlightColor = row->highlightColor;
-            if (!row->edited)
-                item->hasPrinted = false;
-        }
+        oLib::applyEditMark(*row, t.record);
         row->selected = false;
     }
     list->reload();

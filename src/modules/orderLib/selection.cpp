@@ -12,12 +12,24 @@
 #include "modules/orderLib/titles.h"
 #include "modules/toolbar.h"
 #include "platform/clock.h"
+#include "platform/alertbox.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/task.h"
 #include "startup.h"
 
 #include <QLocale>
+
+#include <map>
+
+// Each partial print the till has not answered yet holds the items it will
+// mark printed when the till takes it. An item whose edit mark is cleared
+// meanwhile is struck from it, so the late answer leaves that item unprinted.
+struct Globals::PartialPrints {
+    std::map<quint64, std::vector<oLib::PartialPrintItem>> inFlight;
+    quint64 lastId = 0;
+    std::optional<qint64> lastAlertMs; // on the program's clock
+};
 
 namespace oLib {
 
@@ -59,8 +71,7 @@ void unmarkRows(OrderTicket *ticket)
 }
 
 // Each marked row flips its edit mark and takes (or loses) the highlight
-// colour, in the row and in its item; a row that loses its mark lets its
-// item be printed again.
+// colour, in the row and in its item.
 void flipMarkedRows(TicketList *list, OrderRecord *order)
 {
     for (int i = 1; i <= list->rowCount(); ++i) {
@@ -68,12 +79,7 @@ void flipMarkedRows(TicketList *list, OrderRecord *order)
         if (!p || !p->selected)
             continue;
         p->edited = !p->edited;
-        p->highlightColor = p->edited ? std::optional<QString>(G.highlightColorSelected) : std::nullopt;
-        if (OrderItem *item = order ? rowItem(*order, *p) : nullptr) {
-            item->highlightColor = p->highlightColor;
-            if (!p->edited)
-                item->hasPrinted = false;
-        }
+        applyEditMark(*p, order);
         p->selected = false;
     }
     list->reload();
@@ -84,7 +90,55 @@ bool isOkReport(const QVariantList &report)
     return !report.isEmpty() && report.front().metaType().id() == QMetaType::Bool && report.front().toBool();
 }
 
-plat::Task partialPrintSteps(QString document, std::vector<PartialPrintItem> items)
+bool sameItem(const PartialPrintItem &a, const QString &orderInd, int itemIndex)
+{
+    return a.itemIndex == itemIndex && a.orderInd == orderInd;
+}
+
+Globals::PartialPrints &partialPrints()
+{
+    if (!G.partialPrints)
+        G.partialPrints = std::make_shared<Globals::PartialPrints>();
+    return *G.partialPrints;
+}
+
+bool inFlight(const QString &orderInd, int itemIndex)
+{
+    if (!G.partialPrints)
+        return false;
+    for (const auto &[id, items] : G.partialPrints->inFlight)
+        for (const PartialPrintItem &p : items)
+            if (sameItem(p, orderInd, itemIndex))
+                return true;
+    return false;
+}
+
+void strikeFromPrintsInFlight(const QString &orderInd, int itemIndex)
+{
+    if (!G.partialPrints)
+        return;
+    for (auto &[id, items] : G.partialPrints->inFlight)
+        std::erase_if(items, [&](const PartialPrintItem &p) { return sameItem(p, orderInd, itemIndex); });
+}
+
+constexpr qint64 kAlertQuietMs = 10000;
+
+// A failed partial print is shown to the cook, at most once in the quiet
+// time, in a box that leaves the screen working.
+void alertPrintFailure(const QString &error)
+{
+    Globals::PartialPrints &prints = partialPrints();
+    const qint64 now = plat::clock().msSinceStart();
+    if (prints.lastAlertMs && now - *prints.lastAlertMs < kAlertQuietMs)
+        return;
+    prints.lastAlertMs = now;
+    const QString till = G.config.text(QStringLiteral("szTillIPAddress")).trimmed();
+    plat::showNativeAlert(QStringLiteral("Kitchen Printer"),
+                          QStringLiteral("Partial print not sent to till ") + till + QStringLiteral(": ") + error,
+                          {QStringLiteral("OK")});
+}
+
+plat::Task partialPrintSteps(QString document, quint64 id)
 {
     // The request keeps its own copy of this task, so its report comes back
     // here even when a later print has taken the slot.
@@ -93,10 +147,22 @@ plat::Task partialPrintSteps(QString document, std::vector<PartialPrintItem> ite
     CommState state;
     state.inPrinterComms = false;
     SetCommState(state);
+    std::vector<PartialPrintItem> items;
+    if (G.partialPrints) {
+        auto &inFlight = G.partialPrints->inFlight;
+        if (auto it = inFlight.find(id); it != inFlight.end()) {
+            items = std::move(it->second);
+            inFlight.erase(it);
+        }
+    }
     if (!isOkReport(report)) {
+        QString error = report.isEmpty() ? QString() : report.front().toString();
+        if (error.isEmpty())
+            error = QStringLiteral("Unknown Error");
         lprint(logging::tag(kModule, QStringLiteral("printItemsToKP")),
                QStringLiteral("WARNING: the partial print did not reach the kitchen printer; its items stay unprinted:"),
-               report.isEmpty() ? QString() : report.front().toString());
+               error);
+        alertPrintFailure(error);
         co_return;
     }
     for (const PartialPrintItem &p : items) {
@@ -107,6 +173,19 @@ plat::Task partialPrintSteps(QString document, std::vector<PartialPrintItem> ite
 }
 
 } // namespace
+
+void applyEditMark(TicketRowParams &row, OrderRecord *order)
+{
+    row.highlightColor = row.edited ? std::optional<QString>(G.highlightColorSelected) : std::nullopt;
+    OrderItem *item = order ? rowItem(*order, row) : nullptr;
+    if (!item)
+        return;
+    item->highlightColor = row.highlightColor;
+    if (!row.edited) {
+        item->hasPrinted = false;
+        strikeFromPrintsInFlight(row.orderInd, row.num);
+    }
+}
 
 void outlineTicket(QGraphicsItem *object, const QColor &colour)
 {
@@ -208,11 +287,11 @@ void doRowEvals(TicketList *list, int index)
     const bool edit = editMode();
 
     // Items are collected here and marked printed only once the kitchen
-    // printer has really taken them.
+    // printer has really taken them; one still on its way is not sent again.
     std::vector<PartialPrintItem> collected;
     auto collect = [&](const TicketRowParams &r) {
         const OrderItem *item = rowItem(*order, r);
-        if (item && !item->hasPrinted)
+        if (item && !item->hasPrinted && !inFlight(key, r.num))
             collected.push_back({key, r.num});
     };
 
@@ -299,7 +378,10 @@ void printEditedItems(const std::vector<PartialPrintItem> &items)
     CommState state;
     state.inPrinterComms = true;
     SetCommState(state);
-    G.printTicketThread = partialPrintSteps(document, std::move(sent));
+    Globals::PartialPrints &prints = partialPrints();
+    const quint64 id = ++prints.lastId;
+    prints.inFlight[id] = std::move(sent);
+    G.printTicketThread = partialPrintSteps(document, id);
     G.printTicketThread.resume();
 }
 

@@ -23,6 +23,12 @@ namespace oLib {
 // location rows, note rows and customer rows stand for none.
 OrderItem *rowItem(OrderRecord &order, const TicketRowParams &row);
 
+// Gives the row the highlight of its edit mark (the current highlight
+// colour, or none), and its item in `order` (which may be null) the same.
+// An item whose row has lost its mark may be printed again: it is no longer
+// printed, and a partial print still with the till leaves it unprinted.
+void applyEditMark(TicketRowParams &row, OrderRecord *order);
+
 // Nothing is selected any more: no ticket, no cursor row.
 void clearSelection();
 
@@ -57,9 +63,10 @@ struct PartialPrintItem {
     int itemIndex = 0;
 };
 // Sends the items, in their order, under the title of the first item's
-// order; marks each printed when the till answers that it took the job. A
-// refusal, a till that cannot be reached or one too old for printing leaves
-// them unprinted.
+// order; marks each printed when the till answers that it took the job,
+// unless its row has lost its edit mark meanwhile. A refusal, a till that
+// cannot be reached or one too old for printing leaves them unprinted; the
+// first two are shown to the cook, at most once in ten seconds.
 void printEditedItems(const std::vector<PartialPrintItem> &items);
 
 } // namespace oLib
