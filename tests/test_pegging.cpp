@@ -6,8 +6,10 @@
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/timers.h"
+#include "modules/toolbar.h"
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
+#include "platform/scene.h"
 #include "platform/stage.h"
 #include "support/fixture.h"
 #include "support/touch.h"
@@ -422,6 +424,39 @@ TEST_F(PeggingTest, tapUnpegsOnceEvenWhenTheTimerUnpegsInTheSameMoment)
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(gridTicketsFor("k"), 1);
     EXPECT_EQ(cellsFor("k"), 0);
+}
+
+TEST_F(PeggingTest, tapOnACellUnpegsWhateverModeIsArmedAndReleasesOnlyPeg)
+{
+    plat::director().registerScene("scenes.orders", [] { return std::make_unique<StandInScene>(); });
+    goTo("scenes.orders");
+    for (toolBar::Mode armed : {toolBar::Mode::Peg, toolBar::Mode::Finish, toolBar::Mode::Edit}) {
+        const QString key = QString("k%1").arg(int(armed));
+        PeggedTicket *cell = oLib::pegOrder(liveOrder(key));
+        ASSERT_TRUE(cell);
+        OrderTicket *other = liveOrder(key + "-other");
+        ASSERT_TRUE(other);
+        toolBar::togglePressed(armed, true);
+        G.orderTicketSelected = other;
+
+        tap(centreOf(cell->bg));
+        EXPECT_EQ(rec(key).orderStatus, "LIVE") << int(armed);
+        const bool peg = armed == toolBar::Mode::Peg;
+        EXPECT_EQ(toolBar::isPressed(armed), !peg) << int(armed);
+        EXPECT_EQ(G.orderTicketSelected.isNull(), peg) << int(armed);
+        settle();
+        EXPECT_EQ(gridTicketsFor(key), 1) << int(armed);
+        toolBar::togglePressed(armed, false);
+    }
+
+    // The next ticket touched after the tap is not pegged by a PEG left armed.
+    PeggedTicket *cell = oLib::pegOrder(liveOrder("tapped"));
+    OrderTicket *next = liveOrder("next");
+    toolBar::togglePressed(toolBar::Mode::Peg, true);
+    tap(centreOf(cell->bg));
+    oLib::selectTicket(next, oLib::RowCursor::Keep, toolBar::InputMethod::Touch);
+    EXPECT_EQ(rec("next").orderStatus, "LIVE");
+    EXPECT_EQ(cellsFor("next"), 0);
 }
 
 TEST_F(PeggingTest, timerUnpegsAtItsEnd)

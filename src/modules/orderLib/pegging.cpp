@@ -179,6 +179,19 @@ void removeCell(PeggedTicket *cell, CellRemoval removal)
 
 void unpeg(PeggedTicket *cell, CellRemoval removal);
 
+// A tap unpegs the order whatever mode is armed. An armed PEG has then done
+// its work, as the PEG action does with an unpeg: it is released and nothing
+// stays selected, so it cannot peg the next ticket touched. Other modes stay.
+void unpegByTap(PeggedTicket *cell)
+{
+    const bool pegArmed = toolBar::isPressed(toolBar::Mode::Peg);
+    unpeg(cell, CellRemoval::Deferred);
+    if (!pegArmed)
+        return;
+    toolBar::togglePressed(toolBar::Mode::Peg, false);
+    G.orderTicketSelected = nullptr;
+}
+
 // The cell's touch: a tap unpegs the order, a drag of more than a few
 // pixels is handed to the board's scroll view.
 void installCellTouch(PeggedTicket *cell)
@@ -199,7 +212,7 @@ void installCellTouch(PeggedTicket *cell)
         }
         case plat::TouchEvent::Phase::Ended:
             if (guard->bg && guard->bg->sceneBoundingRect().contains(e.pos))
-                unpeg(guard, CellRemoval::Deferred);
+                unpegByTap(guard);
             break;
         case plat::TouchEvent::Phase::Cancelled:
             break;
