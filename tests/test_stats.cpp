@@ -6,6 +6,7 @@
 #include "modules/orderLib/stats.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/timers.h"
+#include "modules/toolbar.h"
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "support/fixture.h"
@@ -155,6 +156,109 @@ TEST_F(StatsTest, peggedCountIsLeftAloneWithPeggingOffAndMissingTilesAreSkipped)
     tiles.clear(); // the toolbar has been rebuilt and its tiles have gone
     oLib::countLiveTickets();
     EXPECT_TRUE(G.countTiles.liveStatTxt.isNull());
+}
+
+// The count tiles of the real toolbar, written by the statistics tick.
+class CountTilesTest : public StatsTest {
+protected:
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        plat::stage().setContentSize(480, 320);
+        plat::stage().setWindowSize({1440, 960});
+        fLib::setGlobals();
+        toolBar::createToolbar();
+        ASSERT_TRUE(G.countTiles.liveStatTxt && G.countTiles.pegStatTxt && G.countTiles.amberStatText);
+    }
+    void TearDown() override
+    {
+        toolBar::removeToolbar();
+        StatsTest::TearDown();
+    }
+    void orders(int n, const QString &status, std::optional<oLib::TimerColour> colour = std::nullopt)
+    {
+        for (int i = 0; i < n; ++i) {
+            OrderRecord r;
+            r.orderStatus = status;
+            r.timerColour = colour;
+            G.orderData.insert(status + QString::number(i) + QString::number(G.orderData.size()), r);
+        }
+    }
+    // The face of the tile a count stands on, in scene units.
+    static QRectF tileOf(const plat::TextItem *count)
+    {
+        QGraphicsItem *tile = count->parentItem();
+        if (auto *live = dynamic_cast<toolBar::LiveTile *>(tile))
+            return live->bg->sceneBoundingRect();
+        if (auto *archive = dynamic_cast<toolBar::ArchiveTile *>(tile))
+            return archive->bg->sceneBoundingRect();
+        return {};
+    }
+    static void expectCentred(const plat::TextItem *count, double centreY, const char *which)
+    {
+        const QRectF text = count->sceneBoundingRect();
+        const QRectF tile = tileOf(count);
+        EXPECT_NEAR(text.center().x(), tile.center().x(), 0.01) << which << " " << count->text().toStdString();
+        EXPECT_NEAR(text.center().y(), centreY, 0.01) << which << " " << count->text().toStdString();
+        EXPECT_TRUE(text.left() >= tile.left() && text.right() <= tile.right())
+            << which << " " << count->text().toStdString() << " runs off its tile";
+    }
+    // The tile's part of a rendering, for a look.
+    static QImage tileImage(const QImage &img, const plat::TextItem *count)
+    {
+        plat::Stage &s = plat::stage();
+        const QRectF vis = s.visibleBounds();
+        const QRectF tile = tileOf(count).adjusted(-4, -4, 4, 4);
+        const double k = s.scale();
+        return img.copy(QRectF((tile.left() - vis.left()) * k, (tile.top() - vis.top()) * k, tile.width() * k,
+                               tile.height() * k)
+                            .toRect());
+    }
+};
+
+TEST_F(CountTilesTest, countsOfTwoAndThreeDigitsStayCentredOnTheirTiles)
+{
+    const Globals::CountTiles &t = G.countTiles;
+    const std::pair<const char *, plat::TextItem *> counts[] = {
+        {"live", t.liveStatTxt}, {"pegged", t.pegStatTxt}, {"green", t.greenStatText},
+        {"amber", t.amberStatText}, {"red", t.redStatText}};
+    std::vector<double> centreY;
+    for (const auto &[which, text] : counts)
+        centreY.push_back(text->sceneBoundingRect().center().y());
+
+    // Each tick writes the counts over the ones before; the centre must hold
+    // as the digits come and go.
+    for (int n : {7, 12, 100, 3, 999}) {
+        G.orderData.clear();
+        orders(n, "LIVE");
+        orders(n, "PEGGED");
+        orders(n, "FINISHED", oLib::kTimerGreen);
+        orders(n, "FINISHED", oLib::kTimerAmber);
+        orders(n, "FINISHED", oLib::kTimerRed);
+        oLib::countLiveTickets();
+        for (size_t i = 0; i < std::size(counts); ++i) {
+            ASSERT_EQ(counts[i].second->text(), QString::number(n)) << counts[i].first;
+            expectCentred(counts[i].second, centreY[i], counts[i].first);
+        }
+    }
+
+    // The tiles at 12 and 100, for a look: LIVE 12 over PEGGED 100, and the
+    // archive tile green 12, amber 100, red 12.
+    G.orderData.clear();
+    orders(12, "LIVE");
+    orders(100, "PEGGED");
+    orders(12, "FINISHED", oLib::kTimerGreen);
+    orders(100, "FINISHED", oLib::kTimerAmber);
+    orders(12, "FINISHED", oLib::kTimerRed);
+    oLib::countLiveTickets();
+    toolBar::showButtonsFor(toolBar::ButtonSet::Orders);
+    const QImage orders = renderStage(QSize(1440, 960));
+    saveScreen(tileImage(orders, t.liveStatTxt), "count-tile-live-12-pegged-100");
+    toolBar::showButtonsFor(toolBar::ButtonSet::Archive);
+    const QImage archive = renderStage(QSize(1440, 960));
+    saveScreen(tileImage(archive, t.amberStatText), "count-tile-archive-12-100-12");
+    EXPECT_TRUE(stageShowsText("100"));
+    EXPECT_TRUE(stageShowsText("12"));
 }
 
 struct CullCase {

@@ -19,10 +19,15 @@ bool sameLight(const TimerColour &a, const TimerColour &b)
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// A count keeps the centre it was placed at on its tile, however many
+// digits it grows or loses.
 void writeCount(plat::TextItem *text, int count)
 {
-    if (text)
-        text->setText(QString::number(count));
+    if (!text)
+        return;
+    const QPointF centre = text->mapToParent(text->boundingRect().center());
+    text->setText(QString::number(count));
+    plat::placeAnchored(text, centre, QPointF(0.5, 0.5));
 }
 
 // The finished tickets of the archive grid, in drawing order, with their
