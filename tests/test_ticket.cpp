@@ -414,21 +414,53 @@ TEST_F(RowLook, alternativeTextAndItsToggles)
     EXPECT_EQ(look(0)->text, "2  Chz Brgr") << "the toggle alone shows the alternative text";
 }
 
-TEST_F(RowLook, autoSizeShrinksLongNamesWithTheirPriceButNeverBelowOne)
+TEST_F(RowLook, oneLineTextWiderThanItsRoomIsCutAtTheRoomsEdgeWithASign)
+{
+    const double room = G.tileWidth - 4 - 12;
+    const std::optional<oLib::RowLook> l = look(2);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->fontSize, 6) << "without auto size the size stays";
+    EXPECT_TRUE(l->text.startsWith("1  Extra crispy")) << l->text.toStdString();
+    EXPECT_TRUE(l->text.endsWith(QChar(0x2026))) << l->text.toStdString();
+    EXPECT_LE(oLib::textWidth(l->text, 6, false), room);
+    // Cut at the edge: one more character would not fit.
+    const QString full = "1  Extra crispy onion rings on the side with a pot of garlic mayonnaise";
+    const QString kept = l->text.chopped(1);
+    EXPECT_GT(oLib::textWidth(full.left(kept.size() + 1) + QChar(0x2026), 6, false), room);
+    EXPECT_EQ(look(0)->text, "2  Cheeseburger") << "a text that fits is left whole";
+
+    // With the price in its column the text gives the price its room.
+    G.config.set("printPrice", true);
+    const std::optional<oLib::RowLook> priced = look(2);
+    EXPECT_TRUE(priced->text.endsWith(QChar(0x2026)));
+    EXPECT_LE(oLib::textWidth(priced->text + " 1.20", 6, false), room);
+    EXPECT_LT(priced->text.size(), l->text.size());
+    EXPECT_EQ(priced->price, QString("1.20"));
+}
+
+TEST_F(RowLook, autoSizeShrinksDownToSeventyPercentThenCutsWithASign)
 {
     G.config.set("autoSizeItemText", true);
     G.config.set("printPrice", true);
+    const QString text = "1  Extra crispy onion rings on the side with a pot of garlic mayonnaise";
     const std::optional<oLib::RowLook> l = look(2);
     ASSERT_TRUE(l);
     EXPECT_EQ(l->indent, 12);
-    EXPECT_LT(l->fontSize, 6);
-    EXPECT_GE(l->fontSize, 1);
-    EXPECT_EQ(l->text, "1  Extra crispy onion rings on the side with a pot of garlic mayonnaise");
+    EXPECT_DOUBLE_EQ(l->fontSize, 6 * 0.7) << "far too long: the least size";
+    EXPECT_TRUE(l->text.endsWith(QChar(0x2026))) << l->text.toStdString();
+    EXPECT_LE(oLib::textWidth(l->text + " 1.20", l->fontSize, false), G.tileWidth - 4 - 12);
     EXPECT_EQ(l->price, QString("1.20"));
     EXPECT_EQ(look(0)->fontSize, 6) << "a name that fits keeps its size";
 
+    // A little too long: it shrinks as far as it needs and stays whole.
+    G.tileWidth = 4 + 12 + oLib::textWidth(text + " 1.20", 6, false) * 0.86;
+    const std::optional<oLib::RowLook> shrunk = look(2);
+    EXPECT_EQ(shrunk->fontSize, 5);
+    EXPECT_EQ(shrunk->text, text);
+
     G.tileWidth = 14; // a room of a pixel or two
-    EXPECT_EQ(look(2)->fontSize, 1);
+    EXPECT_DOUBLE_EQ(look(2)->fontSize, 6 * 0.7);
+    EXPECT_TRUE(look(2)->text.size() <= 1);
 }
 
 TEST_F(RowLook, seatHeaders)
@@ -505,6 +537,66 @@ TEST_F(TicketTest, flippedTicketShowsTheCustomerAndATouchOnItOnlySelects)
         EXPECT_FALSE(item.highlightColor.has_value());
         EXPECT_FALSE(item.hasPrinted);
     }
+}
+
+TEST_F(TicketTest, rowsCountedAsFittingAreShownWithoutAMoreMarker)
+{
+    // Tiles of 160 with the default sizes; up to 25 rows need at most the
+    // two tiles of the row setting. The length reserves the header as the
+    // ticket draws it, so no count of rows gets a ticket whose list is too
+    // short for them.
+    fLib::setGlobals();
+    ASSERT_EQ(G.tileHeight, 160);
+    for (int lines = 1; lines <= 25; ++lines) {
+        OrderRecord *r = arrive(longOrder(lines));
+        ASSERT_NE(r, nullptr) << lines;
+        OrderTicket *t = ticketOf(r);
+        ASSERT_NE(t, nullptr) << lines;
+        EXPECT_EQ(t->moreMarker, nullptr) << lines << " lines on " << t->ticketLength << " tiles";
+        EXPECT_GE(t->orderScrollView->viewHeight(), lines * 9.0) << lines;
+    }
+    EXPECT_EQ(G.config.number("headerHeightPixels"), 30) << "left as it is for its other readers";
+}
+
+TEST_F(TicketTest, overLongAllergyLineEndsInASignOnTheDrawnTicket)
+{
+    const QString allergy = "ALLERGY: NUTS - NO CASHEWS, NO PEANUTS, NO ALMONDS";
+    QString doc = orderFile("condiments-messages.xml");
+    ASSERT_TRUE(doc.contains("NO MUSHROOMS - ALLERGY"));
+    doc.replace("NO MUSHROOMS - ALLERGY", allergy);
+    OrderRecord *r = arrive(doc);
+    ASSERT_NE(r, nullptr);
+    TicketList *list = ticketOf(r)->orderScrollView;
+    int row = 0;
+    for (int i = 1; i <= list->rowCount(); ++i)
+        if (std::optional<RowView> v = rowView(list, i); v && v->text.startsWith("  ALLERGY: NUTS"))
+            row = i;
+    ASSERT_NE(row, 0);
+    auto drawnText = [&]() -> plat::TextItem * {
+        for (QGraphicsItem *child : list->rowAt(row)->childItems())
+            if (auto *t = dynamic_cast<plat::TextItem *>(child))
+                return t;
+        return nullptr;
+    };
+    auto rowRight = [&] {
+        plat::kit::ListRow *drawn = list->rowAt(row);
+        return drawn->mapToScene(QPointF(drawn->rowWidth(), 0)).x();
+    };
+    plat::TextItem *text = drawnText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+    EXPECT_LE(text->sceneBoundingRect().right(), rowRight() + 0.01);
+    EXPECT_EQ(r->items[size_t(list->params(row)->num)].name, allergy) << "the order keeps the whole text";
+    saveScreen(renderStage(QSize(960, 640)), "ticket-allergy-line");
+
+    G.config.set("autoSizeItemText", true);
+    list = redraw(r)->orderScrollView;
+    text = drawnText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_DOUBLE_EQ(text->fontSize(), 6 * 0.7);
+    EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+    EXPECT_LE(text->sceneBoundingRect().right(), rowRight() + 0.01);
+    saveScreen(renderStage(QSize(960, 640)), "ticket-allergy-line-autosize");
 }
 
 TEST_F(TicketTest, moreMarkerShowsOnlyWhenTheRowsDoNotFit)

@@ -232,12 +232,26 @@ QString TextItem::fontFamily()
     return family;
 }
 
+static QFont scaledFontFor(double size, bool bold)
+{
+    QFont f(TextItem::fontFamily());
+    f.setPixelSize(qMax(1, qRound(size * kFontScale)));
+    f.setBold(bold);
+    return f;
+}
+
 QFont TextItem::scaledFont() const
 {
-    QFont f(fontFamily());
-    f.setPixelSize(qMax(1, qRound(m_size * kFontScale)));
-    f.setBold(m_bold);
-    return f;
+    return scaledFontFor(m_size, m_bold);
+}
+
+QString TextItem::elided(const QString &text, double fontSize, bool bold, double width)
+{
+    const QFontMetricsF fm(scaledFontFor(qMax(1.0, fontSize), bold));
+    const double room = qMax(0.0, width) * kFontScale;
+    if (fm.horizontalAdvance(text) <= room)
+        return text;
+    return fm.elidedText(text, Qt::ElideRight, room);
 }
 
 void TextItem::setText(const QString &text)

@@ -139,6 +139,9 @@ public:
     void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
     static QString fontFamily();
+    // The text as one line of at most `width` shows it at that size: cut at
+    // the width and ended with "…" when it is wider, else as it is.
+    static QString elided(const QString &text, double fontSize, bool bold, double width);
 
 private:
     void relayout();

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modules/logging.h"
 #include "modules/orderLib.h"
+#include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketRows.h"
 #include "platform/kit/scrollview.h"
 
@@ -241,8 +242,10 @@ int calculateTicketLength(const QString &key)
     double measured = 0;
     for (const QString &line : measuredLines)
         measured += getMsgRowHeight(line);
-    const double margin = std::ceil(G.config.number(QStringLiteral("headerHeightPixels"))
-                                    + G.config.number(QStringLiteral("footerHeightPixels")));
+    // The header is reserved as the ticket draws it, so that rows counted
+    // here as fitting fit its item list; `headerHeightPixels` is smaller.
+    const double margin =
+        std::ceil(spaceAboveItemList() + G.config.number(QStringLiteral("footerHeightPixels")));
     const double content = rowCount * double(getRowHeight()) + measured;
     record->ticketLength = content;
 

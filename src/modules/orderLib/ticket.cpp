@@ -340,9 +340,14 @@ OrderTicket *newTicketCard(int length, const Header &hd, bool timerColours)
     return ticket;
 }
 
+double headerBandHeight()
+{
+    return (numberSetting("headerTextSize") + numberSetting("timerTextSize")) * 1.55;
+}
+
 Header headerBand(double offset)
 {
-    return {(numberSetting("headerTextSize") + numberSetting("timerTextSize")) * 1.55, offset};
+    return {headerBandHeight(), offset};
 }
 
 OrderTicket *drawPreview()
@@ -524,6 +529,12 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     if (plat::director().currentName() == QLatin1String("scenes.orderSummary"))
         plat::director().change(QStringLiteral("scenes.orderSummary"), 0, {});
     return ticket;
+}
+
+double spaceAboveItemList()
+{
+    // The item list starts two strokes below the ticket's top, under the band.
+    return 2 * kStroke + headerBandHeight();
 }
 
 } // namespace oLib

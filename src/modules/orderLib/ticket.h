@@ -60,6 +60,10 @@ public:
     static OrderTicket *of(QGraphicsItem *item);
 };
 
+// How far below a drawn ticket's top its item list begins: the header band,
+// (`headerTextSize` + `timerTextSize`) × 1.55, and the list's offset.
+double spaceAboveItemList();
+
 // What selecting a ticket does to the cursor row of its item list.
 enum class RowCursor { Keep, FirstRow };
 // Makes the ticket the selected one (G.orderTicketSelected), with row 1 of

@@ -11,6 +11,9 @@ namespace oLib {
 
 namespace {
 
+// Auto size shrinks a row's text to no less than this share of its size.
+constexpr double kLeastAutoSize = 0.7;
+
 double itemTextSize()
 {
     return std::floor(G.config.number(QStringLiteral("itemTextSize")));
@@ -221,13 +224,22 @@ std::optional<RowLook> itemRowLook(const TicketRowParams &row, int index, double
         look.bold = false;
         look.text = item.name.value_or(QString());
         look.wrapWidth = rowWidth - look.indent;
-    } else if (G.config.boolean(QStringLiteral("autoSizeItemText"))) {
-        const QString measured =
-            printPrice ? look.text + QLatin1Char(' ') + item.price.value_or(QString()) : look.text;
+    } else {
+        // One line: a text wider than its room shrinks (with auto size, down
+        // to a least size), and whatever still does not fit is cut at the
+        // room's edge and ends in "…", so no text is lost without a sign.
+        const QString pricePart = printPrice ? QLatin1Char(' ') + item.price.value_or(QString()) : QString();
         const double room = rowWidth - look.indent;
-        const double width = textWidth(measured, look.fontSize, look.bold);
-        if (width > room)
-            look.fontSize = room > 0 ? std::max(1.0, std::floor(look.fontSize / 100 * (room / width * 100))) : 1;
+        if (G.config.boolean(QStringLiteral("autoSizeItemText"))) {
+            const double width = textWidth(look.text + pricePart, look.fontSize, look.bold);
+            if (width > room) {
+                const double shrunk = room > 0 ? std::floor(look.fontSize / 100 * (room / width * 100)) : 0;
+                look.fontSize = std::max(look.fontSize * kLeastAutoSize, shrunk);
+            }
+        }
+        // A price shown in its column takes its part of the room.
+        const double textRoom = look.price ? room - textWidth(pricePart, look.fontSize, look.bold) : room;
+        look.text = plat::TextItem::elided(look.text, look.fontSize, look.bold, textRoom);
     }
 
     if (std::optional<QColor> own = hexColour(item.color)) {

@@ -29,7 +29,7 @@ double textWidth(const QString &text, double fontSize, bool bold = false);
 
 // What one row of an item list shows.
 struct RowLook {
-    QString text;
+    QString text; // as drawn: cut and ended in "…" where its room ends
     std::optional<QString> price; // drawn in its own column under `printPrice`
     double fontSize = 6;
     double rowHeight = 9;
