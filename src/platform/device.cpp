@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QGraphicsView>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
 #include <QSysInfo>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -85,10 +87,67 @@ WindowMode Device::windowMode() const
 void Device::setWindowMode(WindowMode mode)
 {
     QGraphicsView *v = stage().view();
-    if (mode == WindowMode::FullScreen)
-        v->showFullScreen();
-    else
+    if (mode == WindowMode::FullScreen) {
+        if (!(v->windowState() & Qt::WindowFullScreen))
+            m_normalGeometry = v->geometry();
+        enterFullScreen();
+        followScreen();
+        return;
+    }
+    m_screenWatch.reset();
+    v->showNormal();
+    if (m_normalGeometry.isValid()) {
+        v->setGeometry(m_normalGeometry);
+        stage().setWindowSize(m_normalGeometry.size());
+    }
+}
+
+// Under X11 full screen is a request to the window manager, and with none
+// running nobody acts on it, so the window is first given the screen's
+// geometry. It is given before the request: a window manager that acts on
+// it then keeps the window full screen, where a geometry set afterwards
+// would have it drop the state. Elsewhere the window system sizes a
+// full-screen window itself.
+void Device::enterFullScreen()
+{
+    QGraphicsView *v = stage().view();
+    const QScreen *screen = v->screen() ? v->screen() : QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect();
+    if (!whole.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+        !(v->windowState() & Qt::WindowFullScreen))
+        v->setGeometry(whole);
+    v->showFullScreen();
+    if (!whole.isEmpty())
+        stage().setWindowSize(whole.size());
+}
+
+// A monitor changed or swapped under a full-screen window: the window leaves
+// full screen and enters it again on the new geometry.
+void Device::followScreen()
+{
+    QWindow *window = stage().view()->windowHandle();
+    if (m_screenWatch || !window)
+        return;
+    m_screenWatch = std::make_unique<QObject>();
+    QObject *watch = m_screenWatch.get();
+    auto refill = [this] {
+        QGraphicsView *v = stage().view();
+        const QScreen *screen = v->screen();
+        if (!(v->windowState() & Qt::WindowFullScreen) || !screen || v->geometry() == screen->geometry())
+            return;
         v->showNormal();
+        enterFullScreen();
+    };
+    auto watchGeometry = [this, watch, refill](QScreen *screen) {
+        QObject::disconnect(m_screenGeometry);
+        if (screen)
+            m_screenGeometry = QObject::connect(screen, &QScreen::geometryChanged, watch, refill);
+    };
+    watchGeometry(window->screen());
+    QObject::connect(window, &QWindow::screenChanged, watch, [watchGeometry, refill](QScreen *screen) {
+        watchGeometry(screen);
+        refill();
+    });
 }
 
 void Device::quit()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QRect>
 #include <QString>
 
 #include <memory>
+
+class QObject;
 
 namespace plat {
 
@@ -38,6 +42,11 @@ public:
     virtual ~Device();
 
     virtual WindowMode windowMode() const;
+    // Full screen gives the window the whole of its screen, and keeps it
+    // there when the screen's geometry changes; normal gives back the
+    // geometry the window had before. The stage is told the new size at
+    // once, so that a layout made now is made for it; the window system's
+    // answer reaches the stage as the window resizes.
     virtual void setWindowMode(WindowMode mode);
     // Ends the event loop; the program returns from main.
     virtual void quit();
@@ -54,6 +63,14 @@ public:
 
 protected:
     bool m_keepAwake = false;
+
+private:
+    void enterFullScreen();
+    void followScreen();
+    QRect m_normalGeometry;
+    // Owns the connections to the window's screen while the window is full screen.
+    std::unique_ptr<QObject> m_screenWatch;
+    QMetaObject::Connection m_screenGeometry;
 };
 
 // A device for tests: every fact is a member the test may set, and the window

@@ -78,20 +78,23 @@ void Stage::setContentSize(double w, double h)
 
 void Stage::setWindowSize(QSize px)
 {
-    if (!px.isEmpty())
-        m_window = px;
+    if (px.isEmpty() || px == m_window)
+        return;
+    m_window = px;
+    if (m_sizeListener)
+        m_sizeListener(px);
 }
 
-double Stage::scale() const
+double Stage::scale(QSize px) const
 {
-    return qMin(m_window.width() / m_content.width(), m_window.height() / m_content.height());
+    return qMin(px.width() / m_content.width(), px.height() / m_content.height());
 }
 
-QRectF Stage::visibleBounds() const
+QRectF Stage::visibleBounds(QSize px) const
 {
-    const double s = scale();
-    const double w = m_window.width() / s;
-    const double h = m_window.height() / s;
+    const double s = scale(px);
+    const double w = px.width() / s;
+    const double h = px.height() / s;
     return QRectF(-(w - m_content.width()) / 2, -(h - m_content.height()) / 2, w, h);
 }
 
@@ -102,17 +105,13 @@ QImage Stage::render() const
 
 QImage Stage::render(QSize px) const
 {
-    Stage *self = const_cast<Stage *>(this);
-    const QSize keep = m_window;
-    self->setWindowSize(px);
     QImage img(px, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     {
         QPainter p(&img);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        m_scene->render(&p, QRectF(QPointF(0, 0), QSizeF(px)), visibleBounds(), Qt::IgnoreAspectRatio);
+        m_scene->render(&p, QRectF(QPointF(0, 0), QSizeF(px)), visibleBounds(px), Qt::IgnoreAspectRatio);
     }
-    self->setWindowSize(keep);
     return img;
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 
 class QGraphicsScene;
@@ -28,13 +29,18 @@ public:
     void setContentSize(double w, double h);
 
     // The window size in pixels that the visible area is computed for.
-    // The view sets it as the window resizes; tests set it by hand.
+    // The view sets it as the window resizes; tests set it by hand. A size
+    // that differs from the one before is reported to the listener.
     void setWindowSize(QSize px);
     QSize windowSize() const { return m_window; }
+    using WindowSizeListener = std::function<void(QSize)>;
+    void setWindowSizeListener(WindowSizeListener listener) { m_sizeListener = std::move(listener); }
     // The visible area in content units: the content area widened by the
     // letterbox margins, so its origin may be negative.
-    QRectF visibleBounds() const;
-    double scale() const; // window pixels per content unit
+    QRectF visibleBounds() const { return visibleBounds(m_window); }
+    QRectF visibleBounds(QSize px) const; // for a window of `px` pixels
+    double scale() const { return scale(m_window); } // window pixels per content unit
+    double scale(QSize px) const;
 
     // What the window shows, rendered into an image of the window's size.
     QImage render() const;
@@ -49,6 +55,7 @@ private:
     Group *m_overlays;
     QSizeF m_content;
     QSize m_window{320, 480};
+    WindowSizeListener m_sizeListener;
     std::unique_ptr<QGraphicsView> m_view;
 };
 

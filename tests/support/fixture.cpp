@@ -80,12 +80,9 @@ QString saveScreen(const QImage &img, const QString &name)
 
 QColor colourAtContent(const QImage &img, QPointF p)
 {
-    plat::Stage &s = plat::stage();
-    const QSize keep = s.windowSize();
-    s.setWindowSize(img.size());
-    const QRectF vis = s.visibleBounds();
-    const double scale = s.scale();
-    s.setWindowSize(keep);
+    const plat::Stage &s = plat::stage();
+    const QRectF vis = s.visibleBounds(img.size());
+    const double scale = s.scale(img.size());
     const QPoint px(int((p.x() - vis.left()) * scale), int((p.y() - vis.top()) * scale));
     if (!img.rect().contains(px))
         return {};
