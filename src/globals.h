@@ -22,6 +22,7 @@
 
 #include <QColor>
 #include <QSet>
+#include <QSize>
 
 #include <functional>
 #include <map>
@@ -316,6 +317,10 @@ struct Globals {
     plat::TimerId orderTickTimer = 0;
     plat::TimerId logFlushTimer = 0;
     int fullScreenKeyListener = 0;
+    // The window size the screens were last laid out for, and the timer that
+    // waits for a change of the window's size to hold.
+    QSize laidOutWindowSize;
+    plat::TimerId windowSettleTimer = 0;
     // Kept for the life of the process, so every rebuild can send it behind the screens.
     QPointer<plat::ImageItem> startupLogo;
 

@@ -11,6 +11,7 @@
 #include "platform/task.h"
 #include "scenes/sceneManager.h"
 #include "startup.h"
+#include "windowsize.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -95,6 +96,7 @@ plat::Task reInitSteps(ReInitRequest request, QString defaultTarget)
         std::fill(G.pegIndex.begin(), G.pegIndex.end(), QString());
 
         fLib::setGlobals();
+        windowLaidOut();
         toolBar::createToolbar();
 
         QString target = request.scene.isEmpty() ? defaultTarget : request.scene;

@@ -25,6 +25,7 @@
 #include "reinit.h"
 #include "scenes/sceneManager.h"
 #include "session.h"
+#include "windowsize.h"
 
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -188,6 +189,7 @@ void init()
         plat::input().removeKeyListener(G.fullScreenKeyListener);
     if (onDesktop())
         G.fullScreenKeyListener = plat::input().addKeyListener(onF11);
+    watchWindowSize();
     makeStartupLogo();
     G.isStartup = true;
     G.logFlushTimer = logging::startPeriodicSave();
@@ -199,6 +201,7 @@ void init()
     fLib::loadConfig();
     fLib::loadColourConfigs();
     fLib::setGlobals();
+    windowLaidOut();
     cpanel::loadUserRoleFile();
     cpanel::loadLockFile();
     menus::getMenuData();
