@@ -3,6 +3,7 @@
 // meet it.
 
 #include "globals.h"
+#include "support/program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+using plvtest::Console;
+using plvtest::programEnvironment;
+using plvtest::programPath;
+
 namespace {
 
 // The display always takes the till's port; the test runs only while that
 // port is free, so it never meets a display already running on this machine.
 constexpr quint16 kOrderPort = 9100;
-
-QString programPath()
-{
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath(QStringLiteral("plovara"));
-}
 
 bool orderPortFree()
 {
@@ -67,28 +67,6 @@ bool sendOrder(quint16 port, const QByteArray &document)
     return true;
 }
 
-// Reads the program's console as it comes.
-class Console {
-public:
-    explicit Console(QProcess &p) : m_p(p) {}
-    // Waits for `count` lines holding `text`; false when `until` passes first.
-    bool waitFor(const QString &text, int count, QDeadlineTimer until)
-    {
-        while (m_text.count(text) < count) {
-            if (until.hasExpired() || m_p.state() == QProcess::NotRunning)
-                return false;
-            m_p.waitForReadyRead(int(std::min<qint64>(100, std::max<qint64>(1, until.remainingTime()))));
-            m_text += QString::fromUtf8(m_p.readAll());
-        }
-        return true;
-    }
-    QString text() const { return m_text; }
-
-private:
-    QProcess &m_p;
-    QString m_text;
-};
-
 TEST(Kill, ordersDrawnBeforeASigkillAreAllInTheBackup)
 {
     const QString program = programPath();
@@ -104,16 +82,8 @@ TEST(Kill, ordersDrawnBeforeASigkillAreAllInTheBackup)
     ASSERT_TRUE(QDir().mkpath(docs));
     const quint16 port = kOrderPort;
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-
     QProcess display;
-    display.setProcessEnvironment(env);
+    display.setProcessEnvironment(programEnvironment(home.path()));
     display.setProcessChannelMode(QProcess::MergedChannels);
     display.start(program, {});
     ASSERT_TRUE(display.waitForStarted(5000));

@@ -1,0 +1,33 @@
+#pragma once
+
+// The real program binary, run as its own process the way a kitchen runs it.
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace plvtest {
+
+// The built program, beside the tests' folder.
+QString programPath();
+
+// The environment of this process with every folder the program writes to
+// moved under `home`: its documents go to `home`/data/Plovara. The program
+// runs on the offscreen platform unless the caller says otherwise.
+QProcessEnvironment programEnvironment(const QString &home);
+
+// Reads the program's console as it comes.
+class Console {
+public:
+    explicit Console(QProcess &p) : m_p(p) {}
+    // Waits for `count` lines holding `text`; false when `until` passes first.
+    bool waitFor(const QString &text, int count, QDeadlineTimer until);
+    QString text() const { return m_text; }
+
+private:
+    QProcess &m_p;
+    QString m_text;
+};
+
+} // namespace plvtest
