@@ -359,6 +359,13 @@ struct Globals {
     };
     NumberPadState numberPad;
 
+    // -- application core: on-screen keyboard --
+
+    // The keyboard module's one setting for the whole process; made by the
+    // module on first use.
+    struct OnScreenKeyboardState;
+    std::shared_ptr<OnScreenKeyboardState> onScreenKeyboard;
+
     // -- orders and tickets --
 
     // The order store: order key to record, in order of arrival.
