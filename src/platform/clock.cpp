@@ -14,8 +14,11 @@ TimerId Clock::start(int ms, Callback fn, int iterations)
 {
     const TimerId id = m_nextId++;
     const int interval = qMax(0, ms);
-    m_timers.emplace(id, Timer{interval, qMax(0, iterations), msSinceStart() + interval, std::move(fn)});
-    enqueue(id, msSinceStart() + interval);
+    // One reading of the time: the timer and its place in the queue must
+    // agree, or a cancel would leave the queue's entry behind.
+    const qint64 due = msSinceStart() + interval;
+    m_timers.emplace(id, Timer{interval, qMax(0, iterations), due, std::move(fn)});
+    enqueue(id, due);
     scheduleChanged();
     return id;
 }
