@@ -381,9 +381,13 @@ struct Globals {
     // Counts the order keys made, so that no two are alike.
     quint64 orderKeySequence = 0;
     // The order backup: the last save on the program's clock (ms since
-    // start), and the one save waiting for the end of that save's second.
+    // start), and when the save waiting for the end of that save's second
+    // falls due, on the same clock.
     std::optional<qint64> savedOrderMs;
-    plat::TimerId deferredOrderSave = 0;
+    std::optional<qint64> orderSaveDueMs;
+    // The orders of the backup found at start, while the question whether to
+    // restore them is open: every save keeps them in the file.
+    std::shared_ptr<const oLib::OrderStore> startupBackup;
     // The orders screen's view while the screen exists.
     QPointer<plat::Group> orderSceneGroup;
     // Set by the settings pages to have the orders and archive screens

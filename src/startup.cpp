@@ -10,6 +10,7 @@
 #include "modules/menuConfigs.h"
 #include "modules/network.h"
 #include "modules/orderLib.h"
+#include "modules/orderLib/backup.h"
 #include "modules/toolbar.h"
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -25,6 +26,7 @@
 #include "reinit.h"
 #include "scenes/sceneManager.h"
 #include "session.h"
+#include "shutdown.h"
 #include "windowsize.h"
 
 #include <QGraphicsView>
@@ -152,6 +154,13 @@ plat::Task initSteps()
     } catch (const std::exception &e) {
         stepError("the input devices", e);
     }
+    // Before any order can arrive, so that no save can overwrite the orders
+    // from before the start.
+    try {
+        oLib::offerStartupRestore();
+    } catch (const std::exception &e) {
+        stepError("the restore of the order backup", e);
+    }
     networkStep();
     plat::clock().once(1000, [](plat::TimerId) { G.isStartup = false; });
     lprint(QStringLiteral("=== APP INIT END ====================================="));
@@ -173,6 +182,7 @@ void startProgram()
     dlgs::calcSizes();
     net::openServerSocket();
     plat::input().addSystemListener(onSystemEvent);
+    installStops();
     plat::stage().view()->setWindowTitle(QStringLiteral("Plovara"));
     init();
     if (!plat::stage().view()->isVisible())
@@ -209,7 +219,10 @@ void init()
     G.InitThread = initSteps();
     armInitPoke();
     G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
-    G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
+    G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) {
+        oLib::doTimers();
+        oLib::saveOrdersWhenDue();
+    });
     logging::saveLog(true);
 }
 

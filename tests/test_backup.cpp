@@ -1,10 +1,12 @@
 #include "globals.h"
 #include "modules/flib.h"
+#include "modules/language.h"
 #include "modules/orderLib.h"
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/orderLib/titles.h"
 #include "platform/device.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -17,6 +19,7 @@
 #include "startup.h"
 #include "support/fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
 
@@ -82,6 +85,14 @@ std::optional<OrderStore> readBackup()
 void writeDoc(const QString &name, const QByteArray &bytes)
 {
     ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(name), bytes));
+}
+
+// A backup file of `store`, saved at the given time, as an earlier run of
+// the program leaves it.
+void writeBackup(const OrderStore &store, qint64 savedAt = 1797990000)
+{
+    writeDoc(kOrdersFile, plat::jsonEncode(oLib::toJson(store)));
+    writeDoc(kTimeFile, QByteArray::number(savedAt));
 }
 
 class BackupTest : public PlatformTest {
@@ -236,6 +247,75 @@ TEST_F(BackupTest, waitingSaveOfAnEarlierStateDoesNothing)
     EXPECT_EQ(saves(), 1);
 }
 
+TEST_F(BackupTest, wallClockSetBackHoldsNoSaveBack)
+{
+    drawn(1);
+    // The wall clock is put an hour back (a time server's correction).
+    clock().setEpochStart(clock().epochSeconds() - 3600);
+    advance(1500);
+    drawn(2);
+    EXPECT_EQ(saves(), 2) << "a whole second on the program's own clock has passed: at once";
+    advance(300);
+    drawn(3);
+    EXPECT_EQ(saves(), 2) << "inside the second of that save";
+    advance(700);
+    EXPECT_EQ(saves(), 3);
+    EXPECT_EQ(readBackup()->size(), 3);
+}
+
+// A save waits on no timer id. Ids begin again at 1 on another clock, so an
+// id kept from an earlier timer can name a timer that has nothing to do with
+// the backup, and a wait on it never ends.
+TEST_F(BackupTest, timerIdOfAnotherClockHoldsNoSaveBack)
+{
+    drawn(1);
+    advance(200);
+    drawn(2);
+    ASSERT_TRUE(oLib::orderSavePending());
+
+    auto fresh = std::make_unique<plat::VirtualClock>(clock().epochSeconds());
+    plat::VirtualClock &other = *fresh;
+    plat::setClock(std::move(fresh)); // the earlier clock's timers are gone with it
+    const plat::TimerId unrelated = other.repeat(1000, [](plat::TimerId) {});
+    ASSERT_EQ(unrelated, 1u) << "the id the first clock gave the waiting save";
+
+    drawn(3);
+    other.advance(36000);
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys(), (QStringList{hexKey(1), hexKey(2), hexKey(3)}));
+    EXPECT_FALSE(oLib::orderSavePending());
+}
+
+TEST_F(BackupTest, withTheRealClockOrdersDrawnInsideTheSecondReachTheFile)
+{
+    plat::setClock(plat::makeRealClock());
+    drawn(1);
+    drawn(2);
+    drawn(3);
+    EXPECT_TRUE(spinUntil([] { return !oLib::orderSavePending(); }, 5000)) << "the waiting save never ran";
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), 3);
+}
+
+TEST_F(BackupTest, withTheRealClockATimerIdOfAnotherClockHoldsNoSaveBack)
+{
+    // The first clock shows the real time of day, so the real clock that
+    // follows it is inside the second of its save.
+    clock().setEpochStart(QDateTime::currentSecsSinceEpoch());
+    drawn(1);
+    advance(200);
+    drawn(2);
+    plat::setClock(plat::makeRealClock());
+    const plat::TimerId unrelated = plat::clock().repeat(1000, [](plat::TimerId) {});
+    ASSERT_EQ(unrelated, 1u);
+    // The real clock starts at 0 ms, inside the second of the last save.
+    drawn(3);
+    EXPECT_TRUE(spinUntil([] { return readBackup() && readBackup()->size() == 3; }, 5000))
+        << "the waiting save never ran";
+}
+
 // -- restore --
 
 TEST_F(BackupTest, restoreWithoutBackupSaysSoAndChangesNothing)
@@ -359,6 +439,125 @@ TEST_F(BackupTest, backupWithoutTimeFileStillRestores)
     EXPECT_EQ(G.orderData.size(), 6);
 }
 
+// -- the backup offered at start-up --
+
+TEST_F(BackupTest, startupOfferAsksWithTheRestoresConfirmationAndRestoresNothingYet)
+{
+    writeBackup(serviceOrders(), 1797990000);
+    oLib::offerStartupRestore();
+
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Restore From Backup")));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Order Backup is dated:  ") +
+                               cachedDate(QStringLiteral("%c"), 1797990000) +
+                               QStringLiteral("\n\nOrder Tickets to Restore: 6\n\nDo you wish to proceed?")));
+    EXPECT_NE(itemNamed(QStringLiteral("Alert Button OK")), nullptr);
+    EXPECT_NE(itemNamed(QStringLiteral("Alert Button CANCEL")), nullptr);
+    EXPECT_TRUE(stageShowsText(language::text(124)));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("CANCEL")));
+    EXPECT_TRUE(G.orderData.empty()) << "nothing is restored without OK";
+    EXPECT_EQ(saves(), 0);
+}
+
+struct NoOffer {
+    const char *edge;
+    std::optional<QByteArray> file; // none: no backup at all
+};
+
+class StartupOfferNone : public BackupTest, public ::testing::WithParamInterface<NoOffer> {};
+
+TEST_P(StartupOfferNone, asksNothing)
+{
+    if (GetParam().file)
+        writeDoc(kOrdersFile, *GetParam().file);
+    oLib::offerStartupRestore();
+    EXPECT_EQ(itemNamed(QStringLiteral("Alert Button OK")), nullptr);
+    EXPECT_FALSE(G.startupBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, StartupOfferNone,
+                         ::testing::Values(NoOffer{"noBackup", std::nullopt}, NoOffer{"backupWithoutOrders", "{}"}),
+                         [](const ::testing::TestParamInfo<NoOffer> &i) { return std::string(i.param.edge); });
+
+TEST_F(BackupTest, unreadableBackupAtStartIsKeptAsideForTheNextSaveNotToOverwrite)
+{
+    const QByteArray broken = R"({"00000000000000000000000000000001":{"orderStatus":"LI)";
+    writeDoc(kOrdersFile, broken);
+    oLib::offerStartupRestore();
+    EXPECT_EQ(itemNamed(QStringLiteral("Alert Button OK")), nullptr);
+    EXPECT_TRUE(console->has(QStringLiteral("ERROR: the order backup cannot be read")));
+    drawn(1);
+    EXPECT_EQ(plat::readFile(plat::pathFor(kOrdersFile + QStringLiteral(".bad"))).value_or(""), broken);
+    EXPECT_EQ(readBackup()->keys(), QStringList{hexKey(1)});
+}
+
+// Orders that arrive while the question is open: a new one, and one whose
+// key the backup holds too (the one in memory is the newer).
+class StartupOfferOpen : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        writeBackup(serviceOrders());
+        oLib::offerStartupRestore();
+        ASSERT_TRUE(G.startupBackup);
+        G.orderData.insert(hexKey(20), order("LIVE", oLib::nextTicketNumber(), 300));
+        OrderRecord newer = order("LIVE", 2, 12);
+        newer.checkNumber = QStringLiteral("in memory");
+        G.orderData.insert(hexKey(2), newer);
+        oLib::saveOrdersAfterDrawing();
+    }
+};
+
+TEST_F(StartupOfferOpen, everySaveKeepsTheBackupsOrdersAndNewOrdersTakeFreeNumbers)
+{
+    std::optional<OrderStore> back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), 7) << "the six of the backup and the new one";
+    EXPECT_EQ(back->find(hexKey(2))->checkNumber, QStringLiteral("in memory"));
+    EXPECT_EQ(back->find(hexKey(5))->orderStatus, QStringLiteral("FINISHED"));
+    EXPECT_EQ(G.orderData.find(hexKey(20))->ticketNumber, 7) << "1 to 6 are the backup's";
+
+    // A kill now loses nothing; the same holds for a save that waited.
+    G.orderData.insert(hexKey(21), order("LIVE", oLib::nextTicketNumber(), 300));
+    EXPECT_EQ(G.orderData.find(hexKey(21))->ticketNumber, 8);
+    oLib::saveOrdersAfterDrawing();
+    advance(1000);
+    back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), 8);
+}
+
+TEST_F(StartupOfferOpen, okAddsTheBackupsOrdersToThoseInMemoryAndRebuildsTheScreens)
+{
+    const OrderRecord inMemory = *G.orderData.find(hexKey(2));
+    pressButton(QStringLiteral("OK"));
+    EXPECT_TRUE(console->has(QStringLiteral("User confirmed OK to proceed with restore from file")));
+    EXPECT_EQ(G.orderData.size(), 7);
+    EXPECT_EQ(*G.orderData.find(hexKey(2)), inMemory) << "an order in memory stays as it is";
+    EXPECT_TRUE(G.orderData.contains(hexKey(20))) << "orders since the start are never dropped";
+    const OrderStore backup = serviceOrders();
+    for (int n : {1, 3, 4, 5, 6})
+        EXPECT_EQ(*G.orderData.find(hexKey(n)), *backup.find(hexKey(n))) << n;
+    EXPECT_EQ(G.orderData.keys().first(), hexKey(1)) << "the older orders first";
+    EXPECT_FALSE(G.startupBackup);
+    EXPECT_TRUE(G.restoringBackup);
+    EXPECT_TRUE(console->has(QStringLiteral("*** reInit Called From orderLib.offerStartupRestore")));
+    EXPECT_EQ(readBackup()->size(), 7);
+}
+
+TEST_F(StartupOfferOpen, cancelKeepsTheOrdersInMemoryAndTheNextSaveWritesThemAlone)
+{
+    pressButton(QStringLiteral("CANCEL"));
+    EXPECT_TRUE(console->has(QStringLiteral("User CANCELLED restore from file")));
+    EXPECT_EQ(G.orderData.keys(), (QStringList{hexKey(20), hexKey(2)}));
+    EXPECT_FALSE(G.startupBackup);
+    EXPECT_FALSE(G.restoringBackup);
+    EXPECT_EQ(oLib::nextTicketNumber(), 1);
+    advance(1000);
+    oLib::saveOrders();
+    EXPECT_EQ(readBackup()->keys(), (QStringList{hexKey(2), hexKey(20)}));
+}
+
 // -- a backup through a restart of the program --
 
 // A document from tools/orders as the receiver hands it on.
@@ -452,9 +651,12 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     const QByteArray file = plat::readFile(plat::pathFor(kOrdersFile)).value_or("");
 
     startProgram();
-    EXPECT_TRUE(G.orderData.empty()) << "nothing is restored at start-up";
+    EXPECT_TRUE(G.orderData.empty()) << "nothing is restored without an answer";
     EXPECT_TRUE(gridTickets().empty());
     EXPECT_EQ(plat::readFile(plat::pathFor(kOrdersFile)).value_or(""), file) << "start-up writes no backup";
+    EXPECT_TRUE(console->has(QStringLiteral("Order Tickets to Restore: 6")));
+    pressButton(QStringLiteral("CANCEL"));
+    EXPECT_EQ(plat::readFile(plat::pathFor(kOrdersFile)).value_or(""), file) << "CANCEL writes nothing";
 
     G.config.set(QStringLiteral("printToKP"), true);
     oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));

@@ -2,6 +2,7 @@
 #include "modules/dialogs.h"
 #include "modules/language.h"
 #include "modules/network.h"
+#include "modules/orderLib/backup.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/errors.h"
@@ -12,11 +13,13 @@
 #include "platform/task.h"
 #include "reinit.h"
 #include "scenes/sceneManager.h"
+#include "shutdown.h"
 #include "scenetouch.h"
 #include "startup.h"
 #include "support/fixture.h"
 
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -27,6 +30,11 @@ namespace {
 
 const QString kOrders = QStringLiteral("scenes.orders");
 const QString kArchive = QStringLiteral("scenes.archive");
+
+QString hexKey(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
 
 struct ScreenLog {
     std::map<QString, int> creates;
@@ -121,6 +129,32 @@ protected:
                 return true;
         return false;
     }
+    // Five orders drawn inside one second: the first is saved at once, the
+    // others wait for the end of the second.
+    void fiveOrdersInsideOneSecond()
+    {
+        for (int n = 1; n <= 5; ++n) {
+            oLib::OrderRecord r;
+            r.orderStatus = QStringLiteral("LIVE");
+            r.consec = QString::number(88300 + n);
+            G.orderData.insert(hexKey(n), r);
+            lprint(QStringLiteral("Ticket Data Received:"));
+            lprint(QStringLiteral("<CONSEC>%1</CONSEC>").arg(88300 + n));
+            oLib::saveOrdersAfterDrawing();
+            advance(50);
+        }
+        ASSERT_EQ(savedOrders(), 1);
+        ASSERT_TRUE(oLib::orderSavePending());
+    }
+    static int savedOrders()
+    {
+        const auto table = plat::loadTable(QStringLiteral("orders.json"));
+        return table ? int(table->toObject().size()) : -1;
+    }
+    static QString debugLog()
+    {
+        return QString::fromUtf8(plat::readFile(plat::pathFor(G.debugLogFile)).value_or(""));
+    }
     plat::FakeDevice *device = nullptr;
     std::unique_ptr<ConsoleCapture> console;
     ScreenLog log;
@@ -197,6 +231,42 @@ TEST_F(StartupTest, startUpWhoseOrdersScreenFailsStillStartsTheReceiverAndOpensI
     EXPECT_FALSE(G.BLOCK_INPUT);
     EXPECT_TRUE(logged("scenes.orders did not get ready; start-up goes on"));
     EXPECT_EQ(log.creates[kArchive], 1);
+}
+
+TEST_F(StartupTest, startUpAsksAboutTheOrdersOfTheBackupBeforeTheReceiverStarts)
+{
+    ASSERT_TRUE(plat::writeFileAtomic(
+        plat::pathFor(QStringLiteral("orders.json")),
+        R"({"0000000000000000000000000000000a":{"orderStatus":"LIVE","consec":"88231","ticketNumber":1},)"
+        R"("0000000000000000000000000000000b":{"orderStatus":"FINISHED","consec":"88232","ticketNumber":2}})"));
+    init();
+    ASSERT_GE(advanceUntil([] { return G.InitThread.isDead(); }), 0);
+
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Restore From Backup")));
+    EXPECT_TRUE(G.orderData.empty()) << "nothing is restored without OK";
+    int asked = -1;
+    int network = -1;
+    for (int i = 0; i < G.PTDEBUGLOG.size(); ++i) {
+        if (G.PTDEBUGLOG[i].contains(QStringLiteral("orders from before the start; asking whether to restore them")))
+            asked = i;
+        if (G.PTDEBUGLOG[i].contains(QStringLiteral("NOT starting network listeners")))
+            network = i;
+    }
+    ASSERT_GE(asked, 0);
+    EXPECT_LT(asked, network) << "the question is asked before any order can arrive";
+}
+
+TEST_F(StartupTest, oneSecondTickRunsABackupSaveThatWasLeftWithoutItsTimer)
+{
+    init();
+    ASSERT_GE(advanceUntil([] { return !G.isStartup; }), 0);
+    G.orderData.insert(hexKey(10), oLib::OrderRecord{});
+    // What a lost timer leaves: a save due, and nothing armed to run it.
+    G.orderSaveDueMs = clock().msSinceStart();
+    console->clear();
+    advance(1000);
+    EXPECT_TRUE(console->has(QStringLiteral("Saving backup of orders to file.")));
+    EXPECT_FALSE(G.orderSaveDueMs);
 }
 
 TEST_F(StartupTest, startUpScreenShowsTheLogoUntilTheOrdersScreenIsUp)
@@ -507,4 +577,57 @@ TEST_F(StartupTest, commStateAndConsolidationFlag)
     EXPECT_FALSE(logged("setting inBackgroundComms"));
     for (auto [flags, on] : {std::pair{0, false}, {2, true}, {3, true}, {4, false}, {6, true}})
         EXPECT_EQ(checkConsolidation(flags), on) << flags;
+}
+
+// -- the end of the run --
+
+TEST_F(StartupTest, stopRequestIsLoggedAndQuitsTheEventLoop)
+{
+    onStop(plat::StopKind::Request, QStringLiteral("SIGTERM"));
+    EXPECT_EQ(device->quitCalls, 1);
+    EXPECT_TRUE(console->has(QStringLiteral("WARNING: asked to stop by SIGTERM; saving and quitting")));
+}
+
+TEST_F(StartupTest, endOfTheEventLoopSavesTheWaitingOrdersAndWritesTheLog)
+{
+    fiveOrdersInsideOneSecond();
+    onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));
+    EXPECT_EQ(savedOrders(), 5);
+    EXPECT_FALSE(oLib::orderSavePending());
+    const QString written = debugLog();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(written.contains(QStringLiteral("<CONSEC>%1</CONSEC>").arg(88300 + n))) << n;
+    EXPECT_TRUE(written.contains(QStringLiteral("WARNING: System event name and type: system applicationExit")));
+    EXPECT_EQ(device->quitCalls, 0) << "the loop has ended already";
+}
+
+TEST_F(StartupTest, endOfTheSessionSavesAndCarriesOn)
+{
+    fiveOrdersInsideOneSecond();
+    onStop(plat::StopKind::SessionEnding, QStringLiteral("session end"));
+    EXPECT_EQ(savedOrders(), 5);
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("WARNING: the session is ending")));
+    EXPECT_EQ(device->quitCalls, 0) << "the session may still be cancelled";
+}
+
+TEST_F(StartupTest, restoreBeingDrawnIsNotSavedOverButTheLogIsWritten)
+{
+    fiveOrdersInsideOneSecond();
+    const QByteArray before = plat::readFile(plat::pathFor(QStringLiteral("orders.json"))).value_or("");
+    G.restoringBackup = true;
+    onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));
+    EXPECT_EQ(plat::readFile(plat::pathFor(QStringLiteral("orders.json"))).value_or(""), before);
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("WARNING: a restore is being drawn")));
+}
+
+TEST_F(StartupTest, stopEarlyInTheStartUpLeavesTheBackupFromBeforeIt)
+{
+    const QByteArray backup = R"({"0000000000000000000000000000000a":{"orderStatus":"LIVE","consec":"88231"}})";
+    ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(QStringLiteral("orders.json")), backup));
+    init();
+    advance(40); // the first screen step, long before the backup is offered
+    onStop(plat::StopKind::Request, QStringLiteral("SIGTERM"));
+    onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));
+    EXPECT_EQ(plat::readFile(plat::pathFor(QStringLiteral("orders.json"))).value_or(""), backup);
+    EXPECT_TRUE(console->has("No orders since the start; the order backup is left as it is"));
 }

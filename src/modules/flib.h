@@ -57,6 +57,12 @@ QString kindName(const QJsonValue &v);
 inline QJsonValue deepCopy(const QJsonValue &v) { return v; }
 // True when the file can be opened for reading in that directory.
 bool doesFileExist(const QString &fileName, plat::Dir baseDirectory);
+// "name.bad": where an unreadable file of the documents directory is kept.
+QString badFileName(const QString &name);
+// Keeps the bytes of an unreadable file of the documents directory under its
+// ".bad" name (readable by its owner only) and removes the file, so that the
+// next save cannot overwrite what it held without a trace.
+void moveAside(const QString &name, const QByteArray &bytes, const QString &logTag);
 
 // -- screen geometry --
 

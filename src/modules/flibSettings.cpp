@@ -5,17 +5,11 @@
 
 namespace fLib {
 
-namespace {
-
-const QString kModule = QStringLiteral("FLIB");
-
 QString badFileName(const QString &name)
 {
     return name + QStringLiteral(".bad");
 }
 
-// Keeps an unreadable settings file beside under ".bad", so that the next
-// save cannot overwrite what the user had without a trace.
 void moveAside(const QString &name, const QByteArray &bytes, const QString &logTag)
 {
     const QString path = plat::pathFor(name);
@@ -26,6 +20,10 @@ void moveAside(const QString &name, const QByteArray &bytes, const QString &logT
     }
     plat::removeFile(path);
 }
+
+namespace {
+
+const QString kModule = QStringLiteral("FLIB");
 
 // The record a settings file holds, or nothing (logged) when it cannot be
 // read or is not a JSON record.

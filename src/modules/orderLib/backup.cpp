@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace oLib {
@@ -26,16 +27,16 @@ QString tag(const char *function)
     return logging::tag(kModule, QString::fromLatin1(function));
 }
 
+// The last save was made inside the current second: the same second on the
+// wall clock, and less than a second ago on the program's own clock, so that
+// a wall clock set back cannot hold the saves back.
 bool withinSavedSecond()
 {
-    return G.savedOrderTimeStamp && plat::clock().epochSeconds() - *G.savedOrderTimeStamp < 1;
-}
-
-void cancelDeferredSave()
-{
-    if (G.deferredOrderSave)
-        plat::clock().cancel(G.deferredOrderSave);
-    G.deferredOrderSave = 0;
+    if (!G.savedOrderTimeStamp)
+        return false;
+    const plat::Clock &clock = plat::clock();
+    return clock.epochSeconds() - *G.savedOrderTimeStamp < 1 &&
+           clock.msSinceStart() - G.savedOrderMs.value_or(0) < 1000;
 }
 
 // Why a backup cannot be restored, or nothing when it can.
@@ -56,6 +57,61 @@ std::optional<QString> decodeBackup(OrderStore &out)
     return std::nullopt;
 }
 
+// The time of the backup in the local form, for the confirmation; logged
+// under the tag of `function`.
+QString backupDate(const char *function)
+{
+    QString dated = QStringLiteral("(unknown)");
+    if (fLib::doesFileExist(kTimeFile, plat::Dir::Documents)) {
+        const std::optional<QJsonValue> stamp = plat::loadTable(kTimeFile);
+        if (stamp && stamp->isDouble()) {
+            dated = cachedDate(QStringLiteral("%c"), qint64(stamp->toDouble()));
+            lprint(QStringLiteral("Restore File Date: ") + dated);
+        } else {
+            lprint(tag(function) + QStringLiteral("WARNING: ") + kTimeFile + QStringLiteral(" holds no time"));
+        }
+    }
+    return dated;
+}
+
+// The restore's confirmation: "OK" calls `confirmed`, "CANCEL" `cancelled`.
+void confirmRestore(const char *function, int count, std::function<void()> confirmed,
+                    std::function<void()> cancelled)
+{
+    const QString message = QStringLiteral("Order Backup is dated:  ") + backupDate(function) +
+                            QStringLiteral("\n\nOrder Tickets to Restore: ") + QString::number(count) +
+                            QStringLiteral("\n\nDo you wish to proceed?");
+    fLib::showAlert({.title = QStringLiteral("Restore From Backup"),
+                     .msg = message,
+                     .buttons = {QStringLiteral("OK"), QStringLiteral("CANCEL")},
+                     .handler = [confirmed = std::move(confirmed),
+                                 cancelled = std::move(cancelled)](const dlgs::AlertEvent &e) {
+                         if (e.action != QLatin1String("clicked"))
+                             return;
+                         if (e.index == 1) {
+                             lprint(QStringLiteral("User confirmed OK to proceed with restore from file"));
+                             confirmed();
+                         } else if (e.index == 2) {
+                             lprint(QStringLiteral("User CANCELLED restore from file"));
+                             cancelled();
+                         }
+                     }});
+}
+
+// The orders of the start-up backup that memory lacks, in front of the
+// orders in memory: the backup's are the older ones.
+OrderStore withStartupBackup(OrderStore inMemory, const OrderStore &backup)
+{
+    OrderStore merged;
+    for (const auto &[key, record] : backup) {
+        if (!inMemory.contains(key))
+            merged.insert(key, record);
+    }
+    for (auto &[key, record] : inMemory)
+        merged.insert(key, std::move(record));
+    return merged;
+}
+
 void restoreFailed(const QString &message)
 {
     fLib::showAlert({.title = QStringLiteral("Restore Failed"),
@@ -70,9 +126,16 @@ void saveOrders()
 {
     fLib::enterFunction(QStringLiteral("saveOrders"), kModule);
     // Whatever was waiting for the end of the second is in this save.
-    cancelDeferredSave();
+    G.orderSaveDueMs.reset();
+    QJsonObject records = toJson(G.orderData);
+    if (G.startupBackup) {
+        for (const auto &[key, record] : *G.startupBackup) {
+            if (!records.contains(key))
+                records.insert(key, toJson(record));
+        }
+    }
     QString error;
-    const QByteArray orders = plat::jsonEncode(toJson(G.orderData));
+    const QByteArray orders = plat::jsonEncode(records);
     if (plat::writeFileAtomic(plat::pathFor(G.orderFile), orders, &error))
         lprint(QStringLiteral("Saving backup of orders to file."));
     else
@@ -95,24 +158,29 @@ void saveOrdersAfterDrawing()
         saveOrders();
         return;
     }
-    if (orderSavePending())
+    // Every drawing inside the second arms its own timer for the one due
+    // time. No timer is singled out, so none can be lost, cancelled or taken
+    // for another's; the first that fires saves, the others find nothing due.
+    if (!G.orderSaveDueMs)
+        G.orderSaveDueMs = G.savedOrderMs.value_or(0) + 1000;
+    const qint64 wait = *G.orderSaveDueMs - plat::clock().msSinceStart();
+    plat::clock().once(int(std::clamp<qint64>(wait, 1, 1000)), [](plat::TimerId) { saveOrdersWhenDue(); });
+}
+
+void saveOrdersWhenDue()
+{
+    if (!G.orderSaveDueMs || plat::clock().msSinceStart() < *G.orderSaveDueMs)
         return;
-    // The second of the last save is over at most a second after it.
-    const qint64 sinceSave = plat::clock().msSinceStart() - G.savedOrderMs.value_or(0);
-    const int wait = int(std::clamp<qint64>(1000 - sinceSave, 1, 1000));
-    G.deferredOrderSave = plat::clock().once(wait, [](plat::TimerId id) {
-        // A reset of the state in between leaves this timer a stranger.
-        if (id != G.deferredOrderSave)
-            return;
-        G.deferredOrderSave = 0;
-        if (!G.restoringBackup)
-            saveOrders();
-    });
+    if (G.restoringBackup) {
+        G.orderSaveDueMs.reset();
+        return;
+    }
+    saveOrders();
 }
 
 bool orderSavePending()
 {
-    return G.deferredOrderSave && plat::clock().isActive(G.deferredOrderSave);
+    return G.orderSaveDueMs.has_value();
 }
 
 void loadOrders(const QString &callingFrom)
@@ -136,18 +204,8 @@ void loadOrders(const QString &callingFrom)
     const int count = candidate->size();
     lprint(QStringLiteral("WARNING: Attempting to restore Orders from file"));
 
-    QString dated = QStringLiteral("(unknown)");
-    if (fLib::doesFileExist(kTimeFile, plat::Dir::Documents)) {
-        const std::optional<QJsonValue> stamp = plat::loadTable(kTimeFile);
-        if (stamp && stamp->isDouble()) {
-            dated = cachedDate(QStringLiteral("%c"), qint64(stamp->toDouble()));
-            lprint(QStringLiteral("Restore File Date: ") + dated);
-        } else {
-            lprint(tag("loadOrders") + QStringLiteral("WARNING: ") + kTimeFile + QStringLiteral(" holds no time"));
-        }
-    }
-
     if (count == 0) {
+        backupDate("loadOrders");
         fLib::showAlert({.title = QStringLiteral("Cannot Restore From Backup"),
                          .msg = QStringLiteral("While a backup exists, there are no order tickets to restore."),
                          .buttons = {QStringLiteral("OK")},
@@ -156,26 +214,59 @@ void loadOrders(const QString &callingFrom)
         return;
     }
 
-    const QString message = QStringLiteral("Order Backup is dated:  ") + dated +
-                            QStringLiteral("\n\nOrder Tickets to Restore: ") + QString::number(count) +
-                            QStringLiteral("\n\nDo you wish to proceed?");
-    fLib::showAlert({.title = QStringLiteral("Restore From Backup"),
-                     .msg = message,
-                     .buttons = {QStringLiteral("OK"), QStringLiteral("CANCEL")},
-                     .handler = [candidate](const dlgs::AlertEvent &e) {
-                         if (e.action != QLatin1String("clicked"))
-                             return;
-                         if (e.index == 1) {
-                             lprint(QStringLiteral("User confirmed OK to proceed with restore from file"));
-                             G.orderData = std::move(*candidate);
-                             G.restoringBackup = true;
-                             reInit({.callingFrom = QStringLiteral("orderLib.loadOrders"), .scene = {},
-                                     .deleteOrders = false});
-                         } else if (e.index == 2) {
-                             lprint(QStringLiteral("User CANCELLED restore from file"));
-                         }
-                     }});
+    confirmRestore(
+        "loadOrders", count,
+        [candidate] {
+            G.orderData = std::move(*candidate);
+            G.restoringBackup = true;
+            reInit({.callingFrom = QStringLiteral("orderLib.loadOrders"), .scene = {}, .deleteOrders = false});
+        },
+        [] {});
     fLib::exitFunction(QStringLiteral("loadOrders"), kModule);
+}
+
+void offerStartupRestore()
+{
+    fLib::enterFunction(QStringLiteral("offerStartupRestore"), kModule);
+    struct Exit {
+        ~Exit() { fLib::exitFunction(QStringLiteral("offerStartupRestore"), kModule); }
+    } exitTrace;
+
+    if (!fLib::doesFileExist(G.orderFile, plat::Dir::Documents))
+        return;
+    auto backup = std::make_shared<OrderStore>();
+    if (const std::optional<QString> why = decodeBackup(*backup)) {
+        lprint(tag("offerStartupRestore") + QStringLiteral("ERROR: the order backup cannot be read (") + *why +
+               QStringLiteral("); kept as ") + fLib::badFileName(G.orderFile));
+        if (const std::optional<QByteArray> bytes = plat::readFile(plat::pathFor(G.orderFile)))
+            fLib::moveAside(G.orderFile, *bytes, tag("offerStartupRestore"));
+        return;
+    }
+    const int count = backup->size();
+    if (count == 0)
+        return;
+    lprint(QStringLiteral("WARNING: the order backup holds ") + QString::number(count) +
+           QStringLiteral(" orders from before the start; asking whether to restore them"));
+    G.startupBackup = backup;
+
+    confirmRestore(
+        "offerStartupRestore", count,
+        [backup] {
+            if (G.startupBackup != backup)
+                return;
+            G.startupBackup.reset();
+            G.orderData = withStartupBackup(std::move(G.orderData), *backup);
+            // The file already holds all of them; saving now keeps it so
+            // while the rebuild's drawings do not save.
+            saveOrders();
+            G.restoringBackup = true;
+            reInit({.callingFrom = QStringLiteral("orderLib.offerStartupRestore"), .scene = {},
+                    .deleteOrders = false});
+        },
+        [backup] {
+            if (G.startupBackup == backup)
+                G.startupBackup.reset();
+        });
 }
 
 } // namespace oLib

@@ -1,26 +1,36 @@
 #pragma once
 
 // The order backup: G.orderData copied to "orders.json" in the documents
-// directory, with the time of the save in "orderlogtime.txt". Nothing reads
-// it back at start-up; the restore page asks for it.
+// directory, with the time of the save in "orderlogtime.txt". At start-up a
+// backup that holds orders is offered for restore; until that question is
+// answered every save keeps the backup's orders in the file as well.
 
 #include <QString>
 
 namespace oLib {
 
 // Writes both files now (each through a temporary file and a rename) and
-// sets G.savedOrderTimeStamp. A failed write is logged; the program carries
-// on with the older backup.
+// sets G.savedOrderTimeStamp. While the start-up restore question is open
+// the file holds the backup's orders beside those in memory (an order in
+// memory wins over the backup's with the same key). A failed write is
+// logged; the program carries on with the older backup.
 void saveOrders();
 
 // What drawing a ticket does to the backup. Nothing while a restore is being
 // drawn. Otherwise it saves now when no save has happened yet or the last one
-// lies at least one whole second back; inside that second it leaves one save
-// for the end of it instead, so that an order on screen is never missing
+// lies one whole second back (on the wall clock, or on the program's own
+// clock when the wall clock was set back); inside that second it leaves a
+// save due at the end of it, so that an order on screen is never missing
 // from the file for more than a second.
 void saveOrdersAfterDrawing();
 
-// True while a save waits for the end of the second.
+// Runs the save left due by a drawing once its time has come: from its own
+// timer, and from the one-second tick, so that a timer that is late or lost
+// cannot keep the backup behind. A save that falls due while a restore is
+// being drawn gives way to the restore.
+void saveOrdersWhenDue();
+
+// True while a save is due at the end of the second.
 bool orderSavePending();
 
 // The restore: reads the backup, asks for confirmation with the number of
@@ -30,5 +40,14 @@ bool orderSavePending();
 // "Restore Failed" and changes nothing. `callingFrom` only reaches the
 // console.
 void loadOrders(const QString &callingFrom);
+
+// The end of start-up: when "orders.json" holds orders, asks with the
+// restore's confirmation whether to restore them. While the question is
+// open the backup's orders stay in the file and their ticket numbers are not
+// given to new orders. "OK" adds them to the orders in memory (an order
+// already in memory by its key stays as it is) and re-initialises the
+// screens; "CANCEL" keeps the orders in memory, and the next save writes
+// them alone. A backup that cannot be read is kept as "orders.json.bad".
+void offerStartupRestore();
 
 } // namespace oLib

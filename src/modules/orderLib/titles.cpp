@@ -88,10 +88,16 @@ std::optional<QString> normalisedCovers(const QString &covers)
 int nextTicketNumber()
 {
     std::set<int> taken;
-    for (const auto &[key, record] : G.orderData) {
-        if (record.ticketNumber)
-            taken.insert(*record.ticketNumber);
-    }
+    auto take = [&taken](const OrderStore &store) {
+        for (const auto &[key, record] : store) {
+            if (record.ticketNumber)
+                taken.insert(*record.ticketNumber);
+        }
+    };
+    take(G.orderData);
+    // Orders of the backup that may still be restored keep their numbers.
+    if (G.startupBackup)
+        take(*G.startupBackup);
     int n = 1;
     while (taken.count(n))
         ++n;

@@ -22,7 +22,8 @@ std::optional<QString> titleOfType(const OrderRecord &record, int type, bool sup
 // digit; none when it holds no digit.
 std::optional<QString> normalisedCovers(const QString &covers);
 
-// The smallest whole number from 1 up that no record of G.orderData holds.
+// The smallest whole number from 1 up that no record of G.orderData holds,
+// nor, while its restore is being offered, a record of the start-up backup.
 int nextTicketNumber();
 
 } // namespace oLib
