@@ -9,12 +9,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "dates.h"
+#include "app/dates.h"
 #include "modules/language.h"
 #include "modules/orderLib/record.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/pegboard.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/sound.h"

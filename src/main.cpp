@@ -1,5 +1,5 @@
+#include "app/startup.h"
 #include "platform/app.h"
-#include "startup.h"
 
 #include <QApplication>
 

@@ -1,8 +1,9 @@
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/language.h"
-#include "modules/orderLib.h"
 #include "modules/orderLib/backup.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
@@ -16,7 +17,6 @@
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
 #include "scenetouch.h"
-#include "startup.h"
 #include "support/fixture.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "dates.h"
+#include "app/dates.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "platform/device.h"

@@ -1,11 +1,11 @@
-#include "dates.h"
+#include "app/dates.h"
+#include "app/session.h"
 #include "globals.h"
 #include "modules/logging.h"
 #include "platform/alertbox.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/mail.h"
-#include "session.h"
 #include "support/fixture.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "globals.h"
 #include "modules/logging.h"
 #include "modules/network.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "support/fixture.h"
 
 #include <QHostAddress>

@@ -1,3 +1,6 @@
+#include "app/reinit.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/dialogs.h"
 #include "modules/language.h"
@@ -11,11 +14,8 @@
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "platform/task.h"
-#include "reinit.h"
 #include "scenes/sceneManager.h"
-#include "shutdown.h"
 #include "scenetouch.h"
-#include "startup.h"
 #include "support/fixture.h"
 
 #include <QHostAddress>

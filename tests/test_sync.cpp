@@ -1,3 +1,4 @@
+#include "app/progdatasync.h"
 #include "globals.h"
 #include "modules/comms.h"
 #include "modules/language.h"
@@ -5,7 +6,6 @@
 #include "platform/alertbox.h"
 #include "platform/files.h"
 #include "platform/task.h"
-#include "progdatasync.h"
 #include "support/fakeTill.h"
 #include "support/fixture.h"
 

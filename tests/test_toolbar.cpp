@@ -1,7 +1,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/files.h"
 #include "platform/scene.h"
 #include "platform/stage.h"

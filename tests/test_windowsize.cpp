@@ -2,18 +2,18 @@
 // window size, the window then resized as a window manager, F11 or a person
 // dragging its edge would, on the virtual clock.
 
+#include "app/reinit.h"
+#include "app/startup.h"
 #include "globals.h"
-#include "modules/orderLib.h"
-#include "modules/toolbar.h"
+#include "modules/orderLib/orderLib.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/device.h"
 #include "platform/errors.h"
 #include "platform/scene.h"
 #include "platform/sound.h"
 #include "platform/stage.h"
-#include "reinit.h"
 #include "scenes/sceneManager.h"
 #include "scenetouch.h"
-#include "startup.h"
 #include "support/fixture.h"
 
 #include <cmath>

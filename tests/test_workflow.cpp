@@ -2,11 +2,12 @@
 // start-up, an order arriving from a till over the order port, and staff
 // finishing and recalling it by touch on the toolbar and the ticket.
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/network.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/ticket.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/device.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -16,7 +17,6 @@
 #include "platform/sound.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
-#include "startup.h"
 #include "support/fixture.h"
 #include "support/touch.h"
 

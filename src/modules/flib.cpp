@@ -1,6 +1,6 @@
 #include "modules/flib.h"
 
-#include "dates.h"
+#include "app/dates.h"
 #include "platform/display.h"
 
 #include <QJsonArray>

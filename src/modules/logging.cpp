@@ -1,13 +1,13 @@
 #include "modules/logging.h"
 
-#include "dates.h"
+#include "app/dates.h"
+#include "app/session.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "platform/alertbox.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/mail.h"
-#include "session.h"
 
 #include <QFile>
 

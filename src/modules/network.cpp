@@ -2,7 +2,7 @@
 
 #include "globals.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 

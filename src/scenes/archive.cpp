@@ -1,17 +1,17 @@
 #include "scenes/archive.h"
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/language.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
 #include "modules/orderLib/grid.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 #include "platform/kit/scrollview.h"
 #include "scenes/sceneManager.h"
-#include "startup.h"
 
 namespace {
 

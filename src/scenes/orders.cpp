@@ -1,23 +1,23 @@
 #include "scenes/orders.h"
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/grid.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
-#include "startup.h"
 
 #include <QImageReader>
 

@@ -1,5 +1,6 @@
 #include "scenes/sceneManager.h"
 
+#include "app/startup.h"
 #include "modules/controlPanel.h"
 #include "modules/logging.h"
 #include "platform/anim.h"
@@ -11,7 +12,6 @@
 #include "scenes/archive.h"
 #include "scenes/null.h"
 #include "scenes/orders.h"
-#include "startup.h"
 
 #include <cmath>
 

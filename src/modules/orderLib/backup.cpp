@@ -1,13 +1,13 @@
 #include "modules/orderLib/backup.h"
 
-#include "dates.h"
+#include "app/dates.h"
+#include "app/reinit.h"
 #include "globals.h"
 #include "modules/dialogs.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "reinit.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #include "modules/orderLib/document.h"
 
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/xmlsp.h"
 
 namespace oLib {

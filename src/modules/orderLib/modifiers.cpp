@@ -2,9 +2,9 @@
 
 #include "globals.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/ticket.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/scene.h"
 
 #include <cmath>

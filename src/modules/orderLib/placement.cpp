@@ -2,7 +2,7 @@
 
 #include "globals.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketRows.h"
 #include "platform/kit/scrollview.h"

@@ -1,13 +1,13 @@
 #include "modules/orderLib/printjob.h"
 
-#include "dates.h"
+#include "app/dates.h"
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/comms.h"
 #include "modules/logging.h"
 #include "modules/orderLib/titles.h"
 #include "platform/clock.h"
 #include "platform/task.h"
-#include "startup.h"
 
 #include <QLocale>
 

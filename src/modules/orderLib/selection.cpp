@@ -1,5 +1,6 @@
 #include "modules/orderLib/selection.h"
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/comms.h"
 #include "modules/flib.h"
@@ -10,13 +11,12 @@
 #include "modules/orderLib/printjob.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/titles.h"
-#include "modules/toolbar.h"
-#include "platform/clock.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/alertbox.h"
+#include "platform/clock.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/task.h"
-#include "startup.h"
 
 #include <QLocale>
 

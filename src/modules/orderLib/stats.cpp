@@ -1,7 +1,7 @@
 #include "modules/orderLib/stats.h"
 
 #include "globals.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/timers.h"

@@ -7,7 +7,7 @@
 // is drawn anew after every change of place or status.
 
 #include "modules/orderLib/grid.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 
 #include <QPointer>

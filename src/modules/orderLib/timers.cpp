@@ -3,10 +3,10 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/kit/scrollview.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/language.h"
@@ -8,7 +9,6 @@
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
-#include "startup.h"
 
 #include <QGraphicsScene>
 

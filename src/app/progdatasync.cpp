@@ -1,5 +1,6 @@
-#include "progdatasync.h"
+#include "app/progdatasync.h"
 
+#include "app/reinit.h"
 #include "globals.h"
 #include "modules/comms.h"
 #include "modules/dialogs.h"
@@ -8,7 +9,6 @@
 #include "modules/xmlsp.h"
 #include "platform/files.h"
 #include "platform/task.h"
-#include "reinit.h"
 
 #include <QMetaType>
 

@@ -1,6 +1,6 @@
-#include "session.h"
+#include "app/session.h"
 
-#include "dates.h"
+#include "app/dates.h"
 #include "globals.h"
 #include "modules/logging.h"
 #include "platform/clock.h"

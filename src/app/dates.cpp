@@ -1,4 +1,4 @@
-#include "dates.h"
+#include "app/dates.h"
 
 #include "platform/clock.h"
 

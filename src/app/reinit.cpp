@@ -1,17 +1,17 @@
-#include "reinit.h"
+#include "app/reinit.h"
 
+#include "app/startup.h"
+#include "app/windowsize.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/scene.h"
 #include "platform/task.h"
 #include "scenes/sceneManager.h"
-#include "startup.h"
-#include "windowsize.h"
 
 #include <algorithm>
 #include <stdexcept>

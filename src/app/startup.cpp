@@ -1,6 +1,11 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "dates.h"
+#include "app/dates.h"
+#include "app/progdatasync.h"
+#include "app/reinit.h"
+#include "app/session.h"
+#include "app/shutdown.h"
+#include "app/windowsize.h"
 #include "globals.h"
 #include "modules/controlPanel.h"
 #include "modules/dialogs.h"
@@ -9,9 +14,9 @@
 #include "modules/logging.h"
 #include "modules/menuConfigs.h"
 #include "modules/network.h"
-#include "modules/orderLib.h"
 #include "modules/orderLib/backup.h"
-#include "modules/toolbar.h"
+#include "modules/orderLib/orderLib.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -22,12 +27,7 @@
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "platform/task.h"
-#include "progdatasync.h"
-#include "reinit.h"
 #include "scenes/sceneManager.h"
-#include "session.h"
-#include "shutdown.h"
-#include "windowsize.h"
 
 #include <QGraphicsView>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
-#include "windowsize.h"
+#include "app/windowsize.h"
 
+#include "app/reinit.h"
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/logging.h"
 #include "platform/clock.h"
 #include "platform/stage.h"
-#include "reinit.h"
-#include "startup.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"

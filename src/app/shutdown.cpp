@@ -1,11 +1,11 @@
-#include "shutdown.h"
+#include "app/shutdown.h"
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/logging.h"
 #include "modules/orderLib/backup.h"
 #include "platform/device.h"
 #include "platform/input.h"
-#include "startup.h"
 
 void saveBeforeStop()
 {
