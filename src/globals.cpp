@@ -3,6 +3,7 @@
 #include "modules/flib.h"
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QJsonArray>
 
@@ -394,9 +395,7 @@ Globals::Globals()
         {QStringLiteral("Manager"), 5, QStringLiteral("ff5500"), kManagerDefaultPassCode},
     };
     userRoles = defaultUserRoles;
-    scenesWithLocks = {QStringLiteral("scenes.newSetup"), QStringLiteral("scenes.cpLayoutMenu"),
-                       QStringLiteral("scenes.cpTicketVisualMenu"), QStringLiteral("scenes.cpThemes"),
-                       QStringLiteral("scenes.appInfo")};
+    scenesWithLocks = scenes::lockedPages();
     configFilesToSend = {configFile, colourConfigFile, inputConfigFile};
     demoData = builtInDemoData();
 }

@@ -9,6 +9,7 @@
 #include "modules/xmlsp.h"
 #include "platform/files.h"
 #include "platform/task.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QMetaType>
 
@@ -116,7 +117,7 @@ plat::Task syncSteps(bool languageFromFile, bool showSuccess)
         errors += line + QLatin1Char('\n');
     } else {
         language::reload();
-        reInit({QStringLiteral("main:loadLanguageFile"), QStringLiteral("scenes.orders"), false});
+        reInit({QStringLiteral("main:loadLanguageFile"), scenes::kOrders, false});
     }
 
     if (!errors.isEmpty()) {

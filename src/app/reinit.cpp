@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/task.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,10 +21,10 @@ using logging::print;
 
 namespace {
 
-const QString kNull = QStringLiteral("scenes.null");
-const QString kNewSetup = QStringLiteral("scenes.newSetup");
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
+using scenes::kArchive;
+using scenes::kNewSetup;
+using scenes::kNull;
+using scenes::kOrders;
 
 struct StepFailed : std::runtime_error {
     using std::runtime_error::runtime_error;

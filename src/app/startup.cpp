@@ -28,6 +28,7 @@
 #include "platform/stage.h"
 #include "platform/task.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -42,7 +43,8 @@ using logging::print;
 namespace {
 
 constexpr int kPokeMs = 33;
-const QString kOrders = QStringLiteral("scenes.orders");
+using scenes::kArchive;
+using scenes::kOrders;
 
 QString mainTag(const char *function)
 {
@@ -128,11 +130,11 @@ plat::Task initSteps()
             screenStepFailed(kOrders);
 
         co_await plat::sleep(125);
-        sceneMan::loadScene(QStringLiteral("scenes.archive"), {{QStringLiteral("time"), 0}});
+        sceneMan::loadScene(kArchive, {{QStringLiteral("time"), 0}});
         if (screenGotReady())
             co_await plat::yield();
         else
-            screenStepFailed(QStringLiteral("scenes.archive"));
+            screenStepFailed(kArchive);
 
         co_await plat::sleep(250);
         G.initAwaitedScene = kOrders;

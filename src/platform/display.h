@@ -27,7 +27,7 @@ void setObjectType(QGraphicsItem *item, const QString &type);
 QString objectType(const QGraphicsItem *item);
 // The first child (searched depth first when `recursive`) with the tag.
 QGraphicsItem *findChildByType(const QGraphicsItem *parent, const QString &type, bool recursive = false);
-// A name for logs and tests ("Scene Background for scenes.null").
+// A name for logs and tests ("Scene Background for " and the screen name).
 void setObjectName(QGraphicsItem *item, const QString &name);
 QString objectName(const QGraphicsItem *item);
 

@@ -86,7 +86,7 @@ void ArchiveScene::show(Phase phase, const QVariantMap &)
         return;
     }
     G.state.thisScene = name();
-    toolBar::showButtonsFor(toolBar::ButtonSet::Archive);
+    sceneMan::showToolbarButtons(name());
     armInitPokeWhenReady(DeadInitNotice::Silent);
     sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
 }

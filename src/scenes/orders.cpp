@@ -18,6 +18,7 @@
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QImageReader>
 
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kScene = QStringLiteral("scenes.orders");
+const QString &kScene = scenes::kOrders;
 
 // A parameter of the screen: the scene manager hands the create phase of a
 // load the whole options record, with the caller's values under "params",
@@ -173,7 +174,7 @@ void OrdersScene::show(Phase phase, const QVariantMap &params)
         return;
     }
     G.state.thisScene = name();
-    toolBar::showButtonsFor(toolBar::ButtonSet::Orders);
+    sceneMan::showToolbarButtons(name());
     armHandshake();
     if (G.themeChanged)
         updateColours();

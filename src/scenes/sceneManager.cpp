@@ -3,34 +3,23 @@
 #include "app/startup.h"
 #include "modules/controlPanel.h"
 #include "modules/logging.h"
+#include "modules/toolbar/buttonSets.h"
 #include "platform/anim.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
-#include "scenes/archive.h"
-#include "scenes/null.h"
-#include "scenes/orders.h"
+#include "scenes/sceneRegistry.h"
 
 #include <cmath>
 
 std::map<QString, Globals::SceneEntry> Globals::builtInSceneList()
 {
     std::map<QString, SceneEntry> list;
-    for (const char *name :
-         {"scenes.null", "scenes.newSetup", "scenes.orders", "scenes.archive", "scenes.cpLayoutMenu", "scenes.cpThemes",
-          "scenes.cpTicketVisualMenu", "scenes.cpTimerOptions", "scenes.colorTicketsMenu", "scenes.cpSoundsMenu",
-          "scenes.orvellaSetup", "scenes.wendarySetup", "scenes.printSetup", "scenes.demoData",
-          "scenes.loadSaveConfig", "scenes.appInfo", "scenes.quickLayout", "scenes.cpToolbarSetup",
-          "scenes.cpOrderGridSetup", "scenes.cpPegging", "scenes.cpClock", "scenes.customOptions",
-          "scenes.cpTicketTextOptions", "scenes.cpTicketHeaderOptions", "scenes.cpTicketFooterOptions",
-          "scenes.cpTicketColourOptions", "scenes.cpTicketSortOptions"})
-        list[QString::fromLatin1(name)] = SceneEntry{};
-    list[QStringLiteral("scenes.restoreBackup")] = SceneEntry{true, true};
-    list[QStringLiteral("scenes.deviceAssign")] = SceneEntry{true, false};
-    list[QStringLiteral("scenes.colorThemes")] = SceneEntry{true, false};
-    list[QStringLiteral("scenes.orderSummary")] = SceneEntry{true, false};
+    for (const scenes::SceneInfo &row : scenes::registry())
+        if (row.inSceneList)
+            list[row.name] = SceneEntry{row.destroyOnExit, row.doNotRestore};
     return list;
 }
 
@@ -40,19 +29,13 @@ using logging::print;
 
 namespace {
 
-const QString kNull = QStringLiteral("scenes.null");
+using scenes::kNull;
 
-using Factory = std::function<std::unique_ptr<plat::Scene>()>;
-
-// Every screen of the program, by name.
-const std::map<QString, Factory> &screenFactories()
+// The factory of a screen the program can build; null otherwise.
+const plat::SceneFactory *factoryOf(const QString &name)
 {
-    static const std::map<QString, Factory> factories = {
-        {QStringLiteral("scenes.null"), [] { return std::make_unique<NullScene>(); }},
-        {QStringLiteral("scenes.orders"), [] { return std::make_unique<OrdersScene>(); }},
-        {QStringLiteral("scenes.archive"), [] { return std::make_unique<ArchiveScene>(); }},
-    };
-    return factories;
+    const scenes::SceneInfo *row = scenes::find(name);
+    return row && row->factory ? &row->factory : nullptr;
 }
 
 // The platform's director is replaced by tests, so registration is checked
@@ -62,10 +45,10 @@ bool ensureRegistered(const QString &name)
     plat::Director &d = plat::director();
     if (d.isRegistered(name))
         return true;
-    auto it = screenFactories().find(name);
-    if (it == screenFactories().end())
+    const plat::SceneFactory *factory = factoryOf(name);
+    if (!factory)
         return false;
-    d.registerScene(name, it->second);
+    d.registerScene(name, *factory);
     return true;
 }
 
@@ -100,7 +83,7 @@ QString imagePath(const char *name)
 
 bool isKnownScreen(const QString &name)
 {
-    return plat::director().isRegistered(name) || screenFactories().count(name) != 0;
+    return plat::director().isRegistered(name) || factoryOf(name) != nullptr;
 }
 
 SceneEntry sceneEntry(const QString &name)
@@ -170,12 +153,12 @@ void gotoScene(const QString &name, const SceneOptions &options)
     plat::anim::cancelAll();
     G.BLOCK_INPUT = true;
     QString target = name;
-    if (G.dev.useControlPanel && target == QLatin1String("scenes.setup")) {
+    if (G.dev.useControlPanel && target == scenes::kSetupAlias) {
         print(QStringLiteral("WARNING: OVERRIDING CALL TO SCENES.SETUP!"));
-        target = QStringLiteral("scenes.newSetup");
-    } else if (G.dev.useControlPanel && target == QLatin1String("scenes.aSetup")) {
+        target = scenes::kNewSetup;
+    } else if (G.dev.useControlPanel && target == scenes::kASetupAlias) {
         print(QStringLiteral("WARNING: OVERRIDING CALL TO SCENES.ASETUP!"));
-        target = QStringLiteral("scenes.newSetup");
+        target = scenes::kNewSetup;
     }
     doScene(target, options, Mode::Show);
 }
@@ -235,7 +218,7 @@ plat::RectItem *newBackground(BackgroundOptions options)
 QString newPageHeadingTitle(const QString &title)
 {
     const QString current = plat::director().currentName();
-    if (isLockable(current) || current == QLatin1String("scenes.cpUserOptions"))
+    if (isLockable(current) || current == scenes::kUserOptions)
         return title + cpanel::getTitleSuffix();
     return title;
 }
@@ -278,17 +261,15 @@ PageHeading *newPageHeading(const QString &title, BackIcon back)
 
 QString backTarget(const QString &page, const QString &lastScene)
 {
-    static const std::map<QString, QString> fixedParents = {
-        {QStringLiteral("scenes.cpLayoutMenu"), QStringLiteral("scenes.newSetup")},
-        {QStringLiteral("scenes.cpTicketVisualMenu"), QStringLiteral("scenes.newSetup")},
-        {QStringLiteral("scenes.colorTicketsMenu"), QStringLiteral("scenes.newSetup")},
-        {QStringLiteral("scenes.cpUserOptions"), QStringLiteral("scenes.newSetup")},
-        {QStringLiteral("scenes.cpThemes"), QStringLiteral("scenes.newSetup")},
-        {QStringLiteral("scenes.cpToolbarSetup"), QStringLiteral("scenes.cpLayoutMenu")},
-        {QStringLiteral("scenes.newSetup"), QStringLiteral("scenes.orders")},
-    };
-    auto it = fixedParents.find(page);
-    return it == fixedParents.end() ? lastScene : it->second;
+    const scenes::SceneInfo *row = scenes::find(page);
+    return row && !row->backParent.isEmpty() ? row->backParent : lastScene;
+}
+
+void showToolbarButtons(const QString &screen)
+{
+    const scenes::SceneInfo *row = scenes::find(screen);
+    if (row && row->toolbarSet)
+        toolBar::showButtonsFor(*row->toolbarSet);
 }
 
 bool backButtonHandler(const plat::TouchEvent &event)

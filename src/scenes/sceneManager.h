@@ -38,7 +38,7 @@ void loadScene(const QString &name, const SceneOptions &options = {});
 void doScene(const QString &name, const SceneOptions &options, Mode mode);
 // The screen's destruction phase runs; its next use creates it anew.
 void removeScene(const QString &name, bool recycle = false);
-// Removes every indexed screen but "scenes.null".
+// Removes every indexed screen but the blank screen.
 void removeAllScenes(bool recycle = false);
 bool checkSceneExists(const QString &name);
 // Screens report "DIDSHOW" at the end of their show; that opens the input gate.
@@ -79,5 +79,9 @@ QString newPageHeadingTitle(const QString &title);
 bool backButtonHandler(const plat::TouchEvent &event);
 // Where the back icon of `page` leads when the last screen was `lastScene`.
 QString backTarget(const QString &page, const QString &lastScene);
+
+// Shows and hides the toolbar buttons that belong to the screen; a screen
+// without a set of its own leaves them as they are.
+void showToolbarButtons(const QString &screen);
 
 } // namespace sceneMan

@@ -6,6 +6,7 @@
 #include "modules/orderLib/ticket.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/scene.h"
+#include "scenes/sceneRegistry.h"
 
 #include <cmath>
 
@@ -153,7 +154,7 @@ void actionTicketModifiers(OrderTicket *ticket)
     // The dispatcher pegs the order itself, without the PEG button: a PEG
     // mode armed here would be left behind on a screen where the order cannot
     // be pegged, and would act on the next ticket staff touch.
-    if (plat::director().currentName() != QLatin1String("scenes.orders")) {
+    if (plat::director().currentName() != scenes::kOrders) {
         lprint(QStringLiteral("The orders screen is not shown: the order stays on the order grid"));
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/task.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QLocale>
 
@@ -54,7 +55,7 @@ bool editMode()
 // archive screen, the order grid anywhere else.
 plat::Group *gridInPlay()
 {
-    const bool archive = plat::director().currentName() == QLatin1String("scenes.archive");
+    const bool archive = plat::director().currentName() == scenes::kArchive;
     plat::kit::ScrollView *view = archive ? G.recallScrollView.data() : G.orderScrollView.data();
     return view ? view->content() : nullptr;
 }
@@ -247,7 +248,7 @@ bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, 
     G.orderTicketSelected = ticket;
 
     outlineTickets(content, Qt::black);
-    const bool ordersScreen = plat::director().currentName() == QLatin1String("scenes.orders");
+    const bool ordersScreen = plat::director().currentName() == scenes::kOrders;
     if (ordersScreen && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
         outlineTickets(pegBoardContent(), Qt::black);
     unmarkRows(ticket);

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
+#include "scenes/sceneRegistry.h"
 
 #include <cmath>
 
@@ -518,7 +519,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     saveOrdersAfterDrawing();
 
     if (grid && status == QLatin1String("LIVE") && boolSetting("autoScrollToNewTicket") &&
-        plat::director().currentName() == QLatin1String("scenes.orders"))
+        plat::director().currentName() == scenes::kOrders)
         selectTicket(ticket, RowCursor::FirstRow, toolBar::InputMethod::NewTicket);
 
     if (finished && print == FinishedPrint::Send)
@@ -526,8 +527,8 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     sendToCollectionDisplay(*record);
 
     record->ticketObject = ticket;
-    if (plat::director().currentName() == QLatin1String("scenes.orderSummary"))
-        plat::director().change(QStringLiteral("scenes.orderSummary"), 0, {});
+    if (plat::director().currentName() == scenes::kOrderSummary)
+        plat::director().change(scenes::kOrderSummary, 0, {});
     return ticket;
 }
 

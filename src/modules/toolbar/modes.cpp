@@ -1,13 +1,11 @@
 #include "modules/toolbar/modes.h"
 
+#include "scenes/sceneRegistry.h"
+
 namespace toolBar {
 
-namespace {
-
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
-
-} // namespace
+using scenes::kArchive;
+using scenes::kOrders;
 
 PressOutcome pressMode(const Modes &modes, Press press, const QString &screen, bool pegging)
 {

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QGraphicsScene>
 
@@ -18,11 +19,8 @@ namespace toolBar {
 namespace {
 
 const QString kModule = QStringLiteral("TOOLBAR");
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
-const QString kSummary = QStringLiteral("scenes.orderSummary");
-const QString kControlPanel = QStringLiteral("scenes.newSetup");
-const QString kThemes = QStringLiteral("scenes.colorThemes");
+using scenes::kArchive;
+using scenes::kOrders;
 
 // Between the screens (z 0) and the overlays (z 1000) of the stage.
 constexpr double kBarZ = 500;
@@ -231,7 +229,7 @@ void createToolbar()
     listen(live, Acts::OnEnd, "SUMMARY Button was pressed", [] { summaryButtonPress(); });
     listen(bar->refreshOrderButton, Acts::OnEndOrCancel, "Refresh Orders Button was pressed",
            [] { refreshButtonPress(); });
-    listen(bar->setupButton, Acts::OnEndOrCancel, "Setup Button was pressed", [] { gotoScreen(kControlPanel); });
+    listen(bar->setupButton, Acts::OnEndOrCancel, "Setup Button was pressed", [] { gotoScreen(scenes::kNewSetup); });
 
     ColourPickerParams picker;
     picker.x = g.colourFrame.x();
@@ -249,7 +247,7 @@ void createToolbar()
     G.orderGridHeight = g.orderGrid.height();
     fillCountTiles(bar);
 
-    if (currentScreen() == kThemes)
+    if (currentScreen() == scenes::kColorThemes)
         showButtonsFor(ButtonSet::ThemePage);
 
     if (g.slotSize != size) {
@@ -345,7 +343,7 @@ void summaryButtonPress()
     clearTicketSelection();
     apply(pressMode(G.toolbar.modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
     G.toolbar.summaryToggle = !G.toolbar.summaryToggle;
-    gotoScreen(G.toolbar.summaryToggle ? kSummary : kOrders);
+    gotoScreen(G.toolbar.summaryToggle ? scenes::kOrderSummary : kOrders);
 }
 
 void refreshButtonPress()

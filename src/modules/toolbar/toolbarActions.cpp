@@ -13,6 +13,7 @@
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QGraphicsScene>
 
@@ -23,8 +24,8 @@ namespace toolBar {
 namespace {
 
 const QString kModule = QStringLiteral("TOOLBAR");
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
+using scenes::kArchive;
+using scenes::kOrders;
 constexpr double kLeastScroll = 5;
 constexpr double kScrollMsPerView = 400;
 

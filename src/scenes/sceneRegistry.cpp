@@ -1,0 +1,123 @@
+#include "scenes/sceneRegistry.h"
+
+#include "scenes/archive.h"
+#include "scenes/null.h"
+#include "scenes/orders.h"
+
+namespace scenes {
+
+namespace {
+
+using toolBar::ButtonSet;
+
+// One row of the table, read left to right: the name, then only what sets
+// the screen apart from a plain one.
+class Row {
+public:
+    explicit Row(const QString &name) { m_info.name = name; }
+    template <class Screen>
+    Row &builds()
+    {
+        m_info.factory = [] { return std::make_unique<Screen>(); };
+        return *this;
+    }
+    Row &destroyOnExit()
+    {
+        m_info.destroyOnExit = true;
+        return *this;
+    }
+    Row &doNotRestore()
+    {
+        m_info.doNotRestore = true;
+        return *this;
+    }
+    Row &backTo(const QString &parent)
+    {
+        m_info.backParent = parent;
+        return *this;
+    }
+    Row &locked()
+    {
+        m_info.locked = true;
+        return *this;
+    }
+    Row &toolbar(ButtonSet set)
+    {
+        m_info.toolbarSet = set;
+        return *this;
+    }
+    Row &outsideSceneList()
+    {
+        m_info.inSceneList = false;
+        return *this;
+    }
+    operator SceneInfo() const { return m_info; }
+
+private:
+    SceneInfo m_info;
+};
+
+} // namespace
+
+const std::vector<SceneInfo> &registry()
+{
+    static const std::vector<SceneInfo> rows = {
+        Row(kNull).builds<NullScene>(),
+        Row(kOrders).builds<OrdersScene>().toolbar(ButtonSet::Orders),
+        Row(kArchive).builds<ArchiveScene>().toolbar(ButtonSet::Archive),
+        Row(kOrderSummary).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+        Row(kRestoreBackup).destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
+        Row(kDeviceAssign).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+
+        Row(kNewSetup).backTo(kOrders).locked().toolbar(ButtonSet::ControlPanel),
+        Row(kLayoutMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kThemesMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kTicketVisualMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kUserOptions).backTo(kNewSetup).outsideSceneList(),
+
+        Row(kTimerOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kColorTicketsMenu).backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kColorTickets).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+        Row(kSoundsMenu).toolbar(ButtonSet::SettingsPages),
+        Row(kOrvellaSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kWendarySetup).toolbar(ButtonSet::SettingsPages),
+        Row(kPrintSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kDemoData).toolbar(ButtonSet::SettingsPages),
+        Row(kLoadSaveConfig).toolbar(ButtonSet::SettingsPages),
+        Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
+        Row(kQuickLayout).toolbar(ButtonSet::SettingsPages),
+        Row(kToolbarSetup).backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
+        Row(kOrderGridSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kPegging).toolbar(ButtonSet::LayoutPages),
+        Row(kClock).toolbar(ButtonSet::LayoutPages),
+        Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+        Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTicketTextOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTicketHeaderOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTicketFooterOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTicketColourOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTicketSortOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kCustomerInfoOptions).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+        Row(kSuppressStatuskeys).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+    };
+    return rows;
+}
+
+const SceneInfo *find(const QString &name)
+{
+    for (const SceneInfo &row : registry())
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+QSet<QString> lockedPages()
+{
+    QSet<QString> names;
+    for (const SceneInfo &row : registry())
+        if (row.locked)
+            names.insert(row.name);
+    return names;
+}
+
+} // namespace scenes
