@@ -56,34 +56,26 @@ const char *placeName(Place p)
 // the screens themselves are stand-ins that only report their show.
 class ActionFixture : public PlatformTest {
 protected:
+    ActionFixture()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window({960, 640})
+                           .config({{"horizontalMode", false}})
+                           .quietConsole()
+                           .sound()
+                           .standIns({"scenes.orders", "scenes.archive", "scenes.newSetup"})
+                           .toolbar())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize({960, 640});
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        for (const char *n : {"scenes.orders", "scenes.archive", "scenes.newSetup"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
-        G.config.set("horizontalMode", false);
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
         G.orderScrollView = oLib::createScrollGrid({}, {}, GridKind::Order);
         G.orderScrollView->setParentItem(plat::stage().screenLayer());
         G.recallScrollView = oLib::createScrollGrid({}, {}, GridKind::Archive);
         G.recallScrollView->setParentItem(plat::stage().screenLayer());
         G.pegBoard = oLib::createPegBoard(plat::stage().screenLayer());
         goTo(kOrders);
-    }
-    void TearDown() override
-    {
-        toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
-        resetGlobals();
-        PlatformTest::TearDown();
     }
 
     // Runs the deferred unpeg drawing and the deletions left for later.

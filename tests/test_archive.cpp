@@ -29,33 +29,19 @@ namespace {
 const QString kArchive = QStringLiteral("scenes.archive");
 const QString kOrders = QStringLiteral("scenes.orders");
 
+// The orders screen is a stand-in: these tests are about the archive.
 class ArchiveTest : public PlatformTest {
 protected:
-    void SetUp() override
+    ArchiveTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window({960, 640})
+                           .config({{"horizontalMode", false}, {"columns", 4}, {"rows", 2}})
+                           .console([this](const QString &l) { console << l; })
+                           .sound()
+                           .standIns({kOrders})
+                           .toolbar())
     {
-        PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize({960, 640});
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &l) { console << l; });
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        // The orders screen is a stand-in: these tests are about the archive.
-        plat::director().registerScene(kOrders, [] { return std::make_unique<StandInScene>(); });
-        G.config.set("horizontalMode", false);
-        G.config.set("columns", 4);
-        G.config.set("rows", 2);
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
-    }
-    void TearDown() override
-    {
-        sceneMan::removeAllScenes();
-        toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
-        resetGlobals();
-        PlatformTest::TearDown();
     }
 
     OrderRecord &add(const QString &key, const QString &status, const QString &table)

@@ -100,14 +100,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         console = std::make_unique<ConsoleCapture>();
-    }
-    void TearDown() override
-    {
-        console.reset();
-        resetGlobals();
-        PlatformTest::TearDown();
     }
     int saves() const { return console->count(QStringLiteral("Saving backup of orders to file.")); }
     // An order arrives and its ticket is drawn.
@@ -567,7 +560,6 @@ protected:
     {
         stopProgram();
         plat::setUnhandledErrorListener(nullptr);
-        plat::setDevice(nullptr);
         BackupTest::TearDown();
     }
     void stopProgram()

@@ -110,7 +110,6 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         plat::setHttpClient(std::make_unique<plat::HttpClient>());
         ASSERT_TRUE(display.listen());
         G.config.set(QStringLiteral("collectionEnabled"), true);
@@ -123,7 +122,6 @@ protected:
     {
         m_logs.reset();
         plat::setHttpClient(nullptr);
-        resetGlobals();
         PlatformTest::TearDown();
     }
 

@@ -116,7 +116,6 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         ASSERT_TRUE(m_tillDir.isValid());
         till = plvtest::startTill(m_tillDir.path(), kPassword);
         ASSERT_TRUE(till);

@@ -15,12 +15,6 @@ namespace {
 
 class DialogTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-    }
-
     static QGraphicsItem *button(const QString &label) { return itemNamed("Alert Button " + label); }
     static QGraphicsItem *key(const QString &label) { return itemNamed("Number Pad Key " + label); }
     static QString ok() { return language::text(161); }

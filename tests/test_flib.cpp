@@ -19,13 +19,12 @@ constexpr qint64 kJan5th2021 = 1609804800;
 
 class FlibTest : public PlatformTest {
 protected:
+    FlibTest() : PlatformTest(Needs().console([this](const QString &line) { console << line; })) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
         qputenv("TZ", "UTC");
         tzset();
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
     }
     QStringList console;
 };
@@ -260,11 +259,6 @@ protected:
         plat::setDevice(std::move(d));
         landscape(QSize(480, 320));
         G.orientation = QStringLiteral("LANDSCAPE"); // as every settings load leaves it
-    }
-    void TearDown() override
-    {
-        plat::setDevice(nullptr);
-        FlibTest::TearDown();
     }
     void landscape(QSize window)
     {

@@ -21,23 +21,13 @@ namespace {
 
 class GridFixture : public PlatformTest {
 protected:
-    void SetUp() override
+    GridFixture()
+        : PlatformTest(Needs()
+                           .config({{"columns", 7}, {"rows", 5}})
+                           .orderGrid(1000, 700)
+                           .console([this](const QString &line) { console << line; })
+                           .themeColours())
     {
-        PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
-        G.orderGridX = 0;
-        G.orderGridY = 0;
-        G.orderGridWidth = 1000;
-        G.orderGridHeight = 700;
-        G.config.set("columns", 7);
-        G.config.set("rows", 5);
-        fLib::fillThemeColors();
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
     }
 
     void setMode(bool horizontal) { G.config.set("horizontalMode", horizontal); }

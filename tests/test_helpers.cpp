@@ -16,21 +16,7 @@ namespace {
 
 class HelperTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
-        auto backend = std::make_unique<plat::RecordingSoundBackend>();
-        sounds = backend.get();
-        plat::setSound(std::make_unique<plat::Sound>(std::move(backend)));
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
-        PlatformTest::TearDown();
-    }
+    HelperTest() : PlatformTest(Needs().console([this](const QString &line) { console << line; }).sound()) {}
     plat::Group *group()
     {
         return new plat::Group(plat::stage().screenLayer());
@@ -48,7 +34,6 @@ protected:
         return t;
     }
     QStringList console;
-    plat::RecordingSoundBackend *sounds = nullptr;
 };
 
 TEST_F(HelperTest, childByTypeIsTheNewestDirectChild)

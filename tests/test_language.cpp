@@ -12,12 +12,7 @@ namespace {
 
 class LanguageTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-    }
+    LanguageTest() : PlatformTest(Needs().quietConsole()) {}
     QString languagePath() const { return plat::pathFor(QStringLiteral("PLVLanguage.def")); }
     void writeLanguageFile(const QByteArray &text) { ASSERT_TRUE(plat::writeFileAtomic(languagePath(), text)); }
     bool logged(const QString &text) const

@@ -24,14 +24,13 @@ constexpr qint64 kMorning = 1609837503;
 
 class LogTest : public PlatformTest {
 protected:
+    LogTest() : PlatformTest(Needs().console([this](const QString &line) { console << line; })) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
         qputenv("TZ", "UTC");
         tzset();
-        resetGlobals();
         clock().setEpochStart(kMorning);
-        logging::setConsoleSink([this](const QString &line) { console << line; });
     }
 
     QString logPath() const { return plat::pathFor(G.debugLogFile); }

@@ -22,19 +22,7 @@ namespace {
 
 class ModifierFixture : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        G.PTDEBUGLOG.clear();
-        fLib::fillThemeColors();
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
-    }
+    ModifierFixture() : PlatformTest(Needs().quietConsole().themeColours()) {}
     bool logged(const QString &text) const
     {
         for (const QString &line : G.PTDEBUGLOG)

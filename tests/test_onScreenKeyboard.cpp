@@ -33,13 +33,7 @@ struct Heard {
 
 class KeyboardTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize({960, 640});
-        resetGlobals();
-    }
+    KeyboardTest() : PlatformTest(Needs().content(480, 320).window({960, 640})) {}
 
     // A keyboard whose listener writes down every call.
     std::unique_ptr<OnScreenKeyboard> listening(const QVariantMap &params = {})

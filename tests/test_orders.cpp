@@ -69,21 +69,17 @@ const QStringList kSortKeys{"sortByCat", "sortByDept", "sortByGroup", "sortBySea
 
 class OrdersTest : public PlatformTest {
 protected:
+    OrdersTest()
+        : PlatformTest(Needs()
+                           .config({{"setMenuItemPrefix", false}, {"selectedSound", 2}})
+                           .console([this](const QString &line) { console << line; }))
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
         for (const QString &k : kSortKeys)
             G.config.set(k, false);
-        G.config.set("setMenuItemPrefix", false);
-        G.config.set("selectedSound", 2);
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink(nullptr);
-        resetGlobals();
-        PlatformTest::TearDown();
     }
 
     // The one record the last document left in the store.

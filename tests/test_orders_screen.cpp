@@ -83,34 +83,15 @@ struct ScreenSize {
     QSize window;
 };
 
+// The toolbar lays out the grid area beside it.
 class OrdersScreenTest : public PlatformTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
+    OrdersScreenTest() : PlatformTest(Needs().content(480, 320).window(GetParam().window).toolbar()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize(GetParam().window);
-        resetGlobals();
         console = std::make_unique<ConsoleCapture>();
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        // The toolbar lays out the grid area beside it.
-        toolBar::createToolbar();
-        // The program's one-second ticks: timers, and the counts on the toolbar.
-        G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
-        G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
-        // The screen as start-up builds and shows it.
-        G.isStartup = true;
-        sceneMan::loadScene(kOrders, {{QStringLiteral("time"), 0}});
-        sceneMan::gotoScene(kOrders, {{QStringLiteral("time"), 0}});
-    }
-    void TearDown() override
-    {
-        sceneMan::removeAllScenes();
-        toolBar::removeToolbar();
-        console.reset();
-        resetGlobals();
-        PlatformTest::TearDown();
+        startOrdersScreen();
     }
     // A service in progress: orders arrive minutes apart, so their timers
     // stand at different colours.
@@ -391,15 +372,10 @@ struct BackgroundCase {
 class OrdersScreenBackground : public PlatformTest, public ::testing::WithParamInterface<BackgroundCase> {
 protected:
     static constexpr QSize kWindow{1920, 1080};
+    OrdersScreenBackground() : PlatformTest(Needs().content(480, 320).window(kWindow).toolbar()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize(kWindow);
-        resetGlobals();
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
         G.isStartup = true;
         G.config.set(QStringLiteral("customBackgroundEnabled"), GetParam().customBackground);
         G.config.set(QStringLiteral("customLogoEnabled"), GetParam().customLogo);
@@ -412,13 +388,6 @@ protected:
             ASSERT_TRUE(logo.save(docsDir() + QStringLiteral("/plvlogo.png")));
         }
         sceneMan::gotoScene(kOrders, {{QStringLiteral("time"), 0}});
-    }
-    void TearDown() override
-    {
-        sceneMan::removeAllScenes();
-        toolBar::removeToolbar();
-        resetGlobals();
-        PlatformTest::TearDown();
     }
     static std::vector<plat::ImageItem *> images(QGraphicsItem *background)
     {

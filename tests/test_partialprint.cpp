@@ -93,31 +93,29 @@ QByteArray job(const QByteArray &lines)
 
 class PartialPrintTest : public PlatformTest {
 protected:
+    PartialPrintTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window({960, 640})
+                           .config({{"printWhenRowEdited", true},
+                                    {"sortGroupHeader", true},
+                                    {"sortByCat", true},
+                                    {"ticketTitleTypeNo", 4},
+                                    {"horizontalMode", false},
+                                    {"itemTextSize", 12}})
+                           .quietConsole()
+                           .sound()
+                           .standIns({"scenes.orders", "scenes.archive"})
+                           .toolbar())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize({960, 640});
-        resetGlobals();
         clock().setEpochStart(nineOhFive());
-        logging::setConsoleSink([](const QString &) {});
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        for (const char *n : {"scenes.orders", "scenes.archive"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
-
         ASSERT_TRUE(m_tillDir.isValid());
         till = startTill(m_tillDir.path(), kPassword);
         ASSERT_TRUE(till);
-        G.config.set("printWhenRowEdited", true);
-        G.config.set("sortGroupHeader", true);
-        G.config.set("sortByCat", true);
-        G.config.set("ticketTitleTypeNo", 4);
-        G.config.set("horizontalMode", false);
-        G.config.set("itemTextSize", 12);
-
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
         G.orderScrollView = oLib::createScrollGrid(3, 2, oLib::GridKind::Order);
         G.orderScrollView->setParentItem(plat::stage().screenLayer());
         G.recallScrollView = oLib::createScrollGrid(3, 2, oLib::GridKind::Archive);
@@ -140,8 +138,6 @@ protected:
     {
         dismissAlertBoxes();
         toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
         resetGlobals();
         till.reset();
         QCoreApplication::processEvents();

@@ -22,23 +22,10 @@ namespace {
 
 class PegBoardTest : public PlatformTest {
 protected:
-    void SetUp() override
+    PegBoardTest()
+        : PlatformTest(
+              Needs().content(1024, 768).window({1024, 768}).orderGrid(944, 576).quietConsole().themeColours())
     {
-        PlatformTest::SetUp();
-        plat::stage().setContentSize(1024, 768);
-        plat::stage().setWindowSize({1024, 768});
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        fLib::fillThemeColors();
-        G.orderGridX = 0;
-        G.orderGridY = 0;
-        G.orderGridWidth = 944;
-        G.orderGridHeight = 576;
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
     }
 
     static PegBoard *build()
@@ -200,29 +187,11 @@ TEST_F(PegBoardTest, seeThroughOverTheBrindleauThemeOrCustomImages)
 // orders parked on the board.
 class PegBoardScreenTest : public PlatformTest {
 protected:
+    PegBoardScreenTest() : PlatformTest(Needs().content(480, 320).window(kWindow).quietConsole().toolbar()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize(kWindow);
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
-        G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
-        G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
-        G.isStartup = true;
-        sceneMan::loadScene(QStringLiteral("scenes.orders"), {{QStringLiteral("time"), 0}});
-        sceneMan::gotoScene(QStringLiteral("scenes.orders"), {{QStringLiteral("time"), 0}});
-    }
-    void TearDown() override
-    {
-        sceneMan::removeAllScenes();
-        toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        resetGlobals();
-        PlatformTest::TearDown();
+        startOrdersScreen();
     }
     static oLib::OrderTicket *ticketWithCheck(const QString &check)
     {

@@ -29,25 +29,20 @@ namespace {
 
 class PegFixture : public PlatformTest {
 protected:
+    PegFixture()
+        : PlatformTest(Needs()
+                           .content(1024, 768)
+                           .window({1024, 768})
+                           .config({{"horizontalMode", false}})
+                           .orderGrid(944, 576)
+                           .console([this](const QString &line) { console << line; })
+                           .themeColours())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(1024, 768);
-        plat::stage().setWindowSize({1024, 768});
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
-        G.orderGridX = 0;
-        G.orderGridY = 0;
-        G.orderGridWidth = 944;
-        G.orderGridHeight = 576;
-        G.config.set("horizontalMode", false);
-        fLib::fillThemeColors();
         buildScreen();
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
     }
 
     // The order grid and the peg board, as the orders screen keeps them.

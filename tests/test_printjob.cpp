@@ -65,23 +65,20 @@ OrderRecord burgerOrder()
 
 class PrintJobTest : public plvtest::PlatformTest {
 protected:
+    PrintJobTest() : PlatformTest(plvtest::Needs().config({{"printToKP", true}}).quietConsole()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         clock().setEpochStart(nineOhFive());
         ASSERT_TRUE(m_tillDir.isValid());
         till = plvtest::startTill(m_tillDir.path(), kPassword);
         ASSERT_TRUE(till);
-        G.config.set(QStringLiteral("printToKP"), true);
         G.PTDEBUGLOG.clear();
-        logging::setConsoleSink([](const QString &) {});
     }
 
     void TearDown() override
     {
         plvtest::dismissAlertBoxes();
-        logging::setConsoleSink({});
         resetGlobals();
         till.reset();
         QCoreApplication::processEvents();

@@ -46,11 +46,10 @@ QByteArray oneLine(QByteArray text)
 
 class ReceiverTest : public PlatformTest {
 protected:
+    ReceiverTest() : PlatformTest(Needs().console([this](const QString &line) { console << line; })) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([this](const QString &line) { console << line; });
         ASSERT_TRUE(net::openServerSocket(0));
         m_port = net::serverPort();
         ASSERT_NE(m_port, 0);
@@ -60,8 +59,6 @@ protected:
     void TearDown() override
     {
         m_tills.clear();
-        logging::setConsoleSink(nullptr);
-        resetGlobals();
         PlatformTest::TearDown();
     }
 

@@ -56,11 +56,6 @@ private:
 
 class SceneManagerTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-    }
     void probe(std::initializer_list<const char *> names)
     {
         for (const char *n : names)

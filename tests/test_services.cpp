@@ -327,18 +327,7 @@ TEST_F(HttpTest, droppedClientCallsNothingBack)
 
 class SoundTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        auto b = std::make_unique<plat::RecordingSoundBackend>();
-        backend = b.get();
-        plat::setSound(std::make_unique<plat::Sound>(std::move(b)));
-    }
-    void TearDown() override
-    {
-        plat::setSound(nullptr);
-        PlatformTest::TearDown();
-    }
+    SoundTest() : PlatformTest(Needs().sound()) {}
     QString writeSound(const QString &name, const QByteArray &bytes = QByteArray(400, '\x55'))
     {
         const QString path = QDir(docsDir()).filePath(name);
@@ -347,7 +336,6 @@ protected:
         f.write(bytes);
         return path;
     }
-    plat::RecordingSoundBackend *backend = nullptr;
 };
 
 TEST_F(SoundTest, overlappingSoundsShowInThePlayingCountUntilEveryChannelIsBusy)
@@ -357,19 +345,19 @@ TEST_F(SoundTest, overlappingSoundsShowInThePlayingCountUntilEveryChannelIsBusy)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(plat::sound().play(*clip));
     EXPECT_EQ(plat::sound().playingCount(), 3);
-    backend->finish(1);
+    sounds->finish(1);
     EXPECT_EQ(plat::sound().playingCount(), 2);
     // The freed channel is the one taken next.
     EXPECT_TRUE(plat::sound().play(*clip));
-    EXPECT_EQ(backend->starts.back().channel, 1);
+    EXPECT_EQ(sounds->starts.back().channel, 1);
 
     while (plat::sound().playingCount() < plat::Sound::kChannels)
         ASSERT_TRUE(plat::sound().play(*clip));
-    const size_t started = backend->starts.size();
+    const size_t started = sounds->starts.size();
     EXPECT_FALSE(plat::sound().play(*clip));
-    EXPECT_EQ(backend->starts.size(), started);
+    EXPECT_EQ(sounds->starts.size(), started);
 
-    backend->finishAll();
+    sounds->finishAll();
     EXPECT_EQ(plat::sound().playingCount(), 0);
 }
 
@@ -382,7 +370,7 @@ TEST_F(SoundTest, missingOrEmptyFileIsLoggedAndPlaysNothing)
     ASSERT_EQ(log.lines.size(), 2);
     EXPECT_TRUE(log.lines[0].startsWith("WARNING: ") && log.lines[0].contains(missing));
     EXPECT_TRUE(log.lines[1].contains("ding.mp3"));
-    EXPECT_TRUE(backend->starts.empty());
+    EXPECT_TRUE(sounds->starts.empty());
     EXPECT_EQ(plat::sound().playingCount(), 0);
 }
 
@@ -393,14 +381,14 @@ TEST_F(SoundTest, masterVolumeIsClampedAndReachesEverySound)
     for (double asked : {0.01, 1.0, 1.7, -0.2}) {
         plat::sound().setVolume(asked);
         ASSERT_TRUE(plat::sound().play(*clip));
-        EXPECT_DOUBLE_EQ(backend->starts.back().volume, std::clamp(asked, 0.0, 1.0)) << asked;
-        backend->finishAll();
+        EXPECT_DOUBLE_EQ(sounds->starts.back().volume, std::clamp(asked, 0.0, 1.0)) << asked;
+        sounds->finishAll();
     }
 }
 
 TEST_F(SoundTest, outputThatRefusesLeavesNoChannelBusy)
 {
-    backend->refuse = true;
+    sounds->refuse = true;
     auto clip = plat::sound().load(writeSound("warning.mp3"));
     ASSERT_TRUE(clip);
     EXPECT_FALSE(plat::sound().play(*clip));
@@ -627,14 +615,7 @@ TEST_F(AlertTest, busyIndicatorTurnsOnTheClockOnlyWhileShown)
     EXPECT_EQ(clock().activeTimers(), 0);
 }
 
-class DeviceTest : public PlatformTest {
-protected:
-    void TearDown() override
-    {
-        plat::setDevice(nullptr);
-        PlatformTest::TearDown();
-    }
-};
+class DeviceTest : public PlatformTest {};
 
 TEST_F(DeviceTest, stageWindowSwitchesBetweenFullScreenAndNormal)
 {

@@ -26,16 +26,15 @@ bool logged(const QString &text)
 
 class SettingsTest : public PlatformTest {
 protected:
+    SettingsTest() : PlatformTest(Needs().console([this](const QString &line) { console << line; })) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         // Start-up copies the built-in themes into the settings before the load.
         QJsonArray themes;
         for (const ThemeRecord &t : G.themes)
             themes.append(t.toJson());
         G.config.set(QStringLiteral("themes"), themes);
-        logging::setConsoleSink([this](const QString &line) { console << line; });
     }
 
     QString path(const QString &name) const { return plat::pathFor(name); }

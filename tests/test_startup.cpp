@@ -91,7 +91,6 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
         auto d = std::make_unique<plat::FakeDevice>();
         device = d.get();
         plat::setDevice(std::move(d));
@@ -101,8 +100,6 @@ protected:
     {
         console.reset();
         plat::setUnhandledErrorListener(nullptr);
-        resetGlobals();
-        plat::setDevice(nullptr);
         PlatformTest::TearDown();
     }
     void screens(std::initializer_list<const char *> names, bool arms = true)

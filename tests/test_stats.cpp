@@ -22,30 +22,23 @@ namespace {
 
 class StatsTest : public PlatformTest {
 protected:
+    StatsTest()
+        : PlatformTest(Needs()
+                           .config({{"columns", 7}, {"rows", 5}, {"horizontalMode", false}})
+                           .orderGrid(1000, 700)
+                           .quietConsole()
+                           .themeColours())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        G.orderGridX = 0;
-        G.orderGridY = 0;
-        G.orderGridWidth = 1000;
-        G.orderGridHeight = 700;
-        G.config.set("columns", 7);
-        G.config.set("rows", 5);
-        G.config.set("horizontalMode", false);
-        fLib::fillThemeColors();
         auto *archive = oLib::createScrollGrid({}, {}, GridKind::Archive);
         archive->setParentItem(plat::stage().screenLayer());
         G.recallScrollView = archive;
         auto *grid = oLib::createScrollGrid({}, {}, GridKind::Order);
         grid->setParentItem(plat::stage().screenLayer());
         G.orderScrollView = grid;
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
     }
 
     qint64 now() { return clock().epochSeconds(); }
@@ -169,11 +162,6 @@ protected:
         fLib::setGlobals();
         toolBar::createToolbar();
         ASSERT_TRUE(G.countTiles.liveStatTxt && G.countTiles.pegStatTxt && G.countTiles.amberStatText);
-    }
-    void TearDown() override
-    {
-        toolBar::removeToolbar();
-        StatsTest::TearDown();
     }
     void orders(int n, const QString &status, std::optional<oLib::TimerColour> colour = std::nullopt)
     {

@@ -53,32 +53,24 @@ QColor hex(const char *rgb)
 
 class TicketFixture : public PlatformTest {
 protected:
+    TicketFixture()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window(QSize(960, 640))
+                           .config({{"columns", 4}, {"rows", 2}, {"horizontalMode", false}})
+                           .orderGrid(480, 320)
+                           .quietConsole()
+                           .themeColours())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize(QSize(960, 640));
-        logging::setConsoleSink([](const QString &) {});
-        G.PTDEBUGLOG.clear();
-        fLib::fillThemeColors();
-        G.orderGridX = 0;
-        G.orderGridY = 0;
-        G.orderGridWidth = 480;
-        G.orderGridHeight = 320;
-        G.config.set("columns", 4);
-        G.config.set("rows", 2);
-        G.config.set("horizontalMode", false);
         for (const char *name : {"scenes.orders", "scenes.archive"})
             plat::director().registerScene(name, [] { return std::make_unique<plat::Scene>(); });
         buildGrid(oLib::GridKind::Order);
         buildGrid(oLib::GridKind::Archive);
         plat::director().change("scenes.orders", 0, {});
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
     }
 
     void buildGrid(oLib::GridKind kind)

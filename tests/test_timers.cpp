@@ -27,27 +27,14 @@ QColor colourOf(const TimerColour &c)
 
 class TimerFixture : public PlatformTest {
 protected:
+    TimerFixture() : PlatformTest(Needs().orderGrid(1000, 700).quietConsole().sound().themeColours()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        auto backend = std::make_unique<plat::RecordingSoundBackend>();
-        sounds = backend.get();
-        plat::setSound(std::make_unique<plat::Sound>(std::move(backend)));
-        G.orderGridWidth = 1000;
-        G.orderGridHeight = 700;
-        fLib::fillThemeColors();
         G.orderScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
         G.orderScrollView->setParentItem(plat::stage().screenLayer());
         G.recallScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Archive);
         G.recallScrollView->setParentItem(plat::stage().screenLayer());
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
-        PlatformTest::TearDown();
     }
 
     // A live order with a running timer and its ticket on the order grid,
@@ -109,8 +96,6 @@ protected:
             n += s.path.endsWith(QLatin1String("alert1.mp3")) ? 1 : 0;
         return n;
     }
-
-    plat::RecordingSoundBackend *sounds = nullptr;
 };
 
 // -- colours at the boundaries --

@@ -37,18 +37,7 @@ OrderRecord everySource()
 
 class TitleFixture : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        fLib::fillThemeColors();
-    }
-    void TearDown() override
-    {
-        logging::setConsoleSink({});
-        PlatformTest::TearDown();
-    }
+    TitleFixture() : PlatformTest(Needs().quietConsole().themeColours()) {}
 
     QString titleOf(const OrderRecord &record, int type, int fallback, bool suppress = false)
     {

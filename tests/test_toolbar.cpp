@@ -48,23 +48,13 @@ private:
 
 class ToolbarTest : public PlatformTest {
 protected:
+    ToolbarTest() : PlatformTest(Needs().quietConsole().geometry()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
         for (const char *n : {"scenes.orders", "scenes.archive", "scenes.newSetup", "scenes.orderSummary",
                               "scenes.colorThemes", "scenes.cpClock"})
             plat::director().registerScene(QString::fromLatin1(n), [this] { return std::make_unique<ProbeScene>(&log); });
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-    }
-    void TearDown() override
-    {
-        toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        resetGlobals();
-        PlatformTest::TearDown();
     }
 
     toolBar::NavBar *bar() const { return toolBar::navBar(); }

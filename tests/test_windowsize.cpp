@@ -28,13 +28,10 @@ const QSize kFullHd(1920, 1080);
 
 class WindowSizeTest : public PlatformTest {
 protected:
+    WindowSizeTest() : PlatformTest(Needs().window(kStartSize).fakeDevice().sound()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setWindowSize(kStartSize);
-        plat::setDevice(std::make_unique<plat::FakeDevice>());
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        resetGlobals();
         console = std::make_unique<ConsoleCapture>();
     }
     void TearDown() override
@@ -45,8 +42,6 @@ protected:
             plat::clock().cancel(t);
         console.reset();
         plat::setUnhandledErrorListener(nullptr);
-        plat::setDevice(nullptr);
-        resetGlobals();
         PlatformTest::TearDown();
     }
 

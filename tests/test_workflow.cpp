@@ -32,14 +32,10 @@ namespace {
 
 class WorkflowTest : public PlatformTest {
 protected:
+    WorkflowTest() : PlatformTest(Needs().content(480, 320).window(QSize(1920, 1080)).fakeDevice().sound()) {}
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::setStage(std::make_unique<plat::Stage>(480, 320));
-        plat::stage().setWindowSize(QSize(1920, 1080));
-        plat::setDevice(std::make_unique<plat::FakeDevice>());
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        resetGlobals();
         init();
         ASSERT_TRUE(runUntil([] { return !G.isStartup && !G.BLOCK_INPUT; }));
         ASSERT_TRUE(net::openServerSocket(0));
@@ -52,8 +48,6 @@ protected:
             plat::clock().cancel(t);
         G.orderReceiver.reset();
         plat::setUnhandledErrorListener(nullptr);
-        plat::setDevice(nullptr);
-        resetGlobals();
         PlatformTest::TearDown();
     }
 

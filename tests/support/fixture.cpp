@@ -1,16 +1,23 @@
 #include "support/fixture.h"
 
 #include "globals.h"
+#include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/orderLib/grid.h"
+#include "modules/orderLib/stats.h"
+#include "modules/orderLib/timers.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/alertbox.h"
+#include "platform/device.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/sound.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 #include "support/fakeTill.h"
 
 #include <QCoreApplication>
@@ -20,7 +27,81 @@
 #include <QGraphicsScene>
 #include <QThread>
 
+#include <algorithm>
+
 namespace plvtest {
+
+Needs &Needs::content(double w, double h)
+{
+    contentSize = QSizeF(w, h);
+    return *this;
+}
+
+Needs &Needs::window(QSize px)
+{
+    windowSize = px;
+    return *this;
+}
+
+Needs &Needs::fakeDevice()
+{
+    standInDevice = true;
+    return *this;
+}
+
+Needs &Needs::config(const QJsonObject &keys)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        settings.insert(it.key(), it.value());
+    return *this;
+}
+
+Needs &Needs::orderGrid(double w, double h)
+{
+    orderGridSize = QSizeF(w, h);
+    return *this;
+}
+
+Needs &Needs::console(std::function<void(const QString &)> sink)
+{
+    consoleSink = std::move(sink);
+    return *this;
+}
+
+Needs &Needs::quietConsole()
+{
+    return console([](const QString &) {});
+}
+
+Needs &Needs::sound()
+{
+    recordedSound = true;
+    return *this;
+}
+
+Needs &Needs::standIns(const QStringList &names)
+{
+    standInScreens += names;
+    return *this;
+}
+
+Needs &Needs::themeColours()
+{
+    layout = std::max(layout, Layout::ThemeColours);
+    return *this;
+}
+
+Needs &Needs::geometry()
+{
+    layout = std::max(layout, Layout::Geometry);
+    return *this;
+}
+
+Needs &Needs::toolbar()
+{
+    layout = Layout::Toolbar;
+    return *this;
+}
 
 void PlatformTest::SetUp()
 {
@@ -33,10 +114,52 @@ void PlatformTest::SetUp()
     plat::setInput(std::make_unique<plat::Input>());
     plat::setDirPath(plat::Dir::Documents, m_docs.path());
     plat::setDirPath(plat::Dir::Caches, m_caches.path());
+
+    const Needs &n = m_needs;
+    if (!n.contentSize.isEmpty())
+        plat::stage().setContentSize(n.contentSize.width(), n.contentSize.height());
+    if (!n.windowSize.isEmpty())
+        plat::stage().setWindowSize(n.windowSize);
+    if (n.standInDevice)
+        plat::setDevice(std::make_unique<plat::FakeDevice>());
+    if (n.recordedSound) {
+        auto backend = std::make_unique<plat::RecordingSoundBackend>();
+        sounds = backend.get();
+        plat::setSound(std::make_unique<plat::Sound>(std::move(backend)));
+    }
+    // G's screen bounds and its built-in settings come from the stage and
+    // the device.
+    resetGlobals();
+    for (auto it = n.settings.begin(); it != n.settings.end(); ++it)
+        G.config.set(it.key(), it.value());
+    if (!n.orderGridSize.isEmpty()) {
+        G.orderGridX = 0;
+        G.orderGridY = 0;
+        G.orderGridWidth = n.orderGridSize.width();
+        G.orderGridHeight = n.orderGridSize.height();
+    }
+    if (n.consoleSink)
+        logging::setConsoleSink(n.consoleSink);
+    for (const QString &name : n.standInScreens)
+        plat::director().registerScene(name, [] { return std::make_unique<StandInScene>(); });
+    using Layout = Needs::Layout;
+    if (n.layout >= Layout::ThemeColours)
+        fLib::fillThemeColors();
+    if (n.layout >= Layout::Geometry)
+        fLib::setGlobals();
+    if (n.layout >= Layout::Toolbar)
+        toolBar::createToolbar();
 }
 
 void PlatformTest::TearDown()
 {
+    sceneMan::removeAllScenes();
+    toolBar::removeToolbar();
+    logging::setConsoleSink({});
+    plat::setSound(nullptr);
+    sounds = nullptr;
+    resetGlobals();
+    plat::setDevice(nullptr);
     plat::setDirector(nullptr);
     plat::setInput(nullptr);
     plat::setStage(nullptr);
@@ -62,6 +185,15 @@ void PlatformTest::goTo(const QString &scene)
 {
     sceneMan::gotoScene(scene, {{QStringLiteral("time"), 0}});
     advance(1);
+}
+
+void PlatformTest::startOrdersScreen()
+{
+    G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::doTimers(); });
+    G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
+    G.isStartup = true;
+    sceneMan::loadScene(scenes::kOrders, {{QStringLiteral("time"), 0}});
+    sceneMan::gotoScene(scenes::kOrders, {{QStringLiteral("time"), 0}});
 }
 
 QImage renderStage(QSize px)

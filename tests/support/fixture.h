@@ -8,6 +8,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -15,14 +19,74 @@
 
 class QGraphicsItem;
 
+namespace plat {
+class RecordingSoundBackend;
+} // namespace plat
+
 namespace plvtest {
 
+// What a suite needs on top of the bare platform, read left to right:
+// `Needs().content(480, 320).standIns({...}).toolbar()`. The fixture builds
+// it in this order: the stage's sizes, the device and the sound, a fresh G,
+// the settings and the order-grid area given here, the console, the
+// stand-in screens, then the theme colours, the geometry and the toolbar,
+// each of the last three with those before it.
+struct Needs {
+    enum class Layout { None, ThemeColours, Geometry, Toolbar };
+
+    QSizeF contentSize; // empty: the stage's own
+    QSize windowSize;   // empty: the stage's own
+    bool standInDevice = false;
+    QJsonObject settings;
+    QSizeF orderGridSize; // empty: as G has it
+    std::function<void(const QString &)> consoleSink; // empty: the console as it is
+    bool recordedSound = false;
+    QStringList standInScreens;
+    Layout layout = Layout::None;
+
+    // The stage's content area in units and its window in pixels.
+    Needs &content(double w, double h);
+    Needs &window(QSize px);
+    // A FakeDevice in place before G is built, so that G's built-in settings
+    // read it.
+    Needs &fakeDevice();
+    // Keys of `config` set right after G is built, before the layout below
+    // reads them.
+    Needs &config(const QJsonObject &keys);
+    // The order-grid area of G, at the top left of the content, as a
+    // toolbar would leave it.
+    Needs &orderGrid(double w, double h);
+    // Console lines go to `sink` or, quiet, nowhere. The sink may capture
+    // the suite: it is installed in SetUp, when the suite is built.
+    Needs &console(std::function<void(const QString &)> sink);
+    Needs &quietConsole();
+    // The sound service plays into a recording backend (`sounds`).
+    Needs &sound();
+    // Screens that only report their show (StandInScene), registered under
+    // these names.
+    Needs &standIns(const QStringList &names);
+    Needs &themeColours();
+    // The theme colours and the geometry of G (setGlobals).
+    Needs &geometry();
+    // The theme colours, the geometry and a toolbar, removed at tear-down.
+    Needs &toolbar();
+};
+
 // A fresh platform for every test: the virtual clock at time 0, an empty
-// stage and scene director, and temporary documents and caches folders.
+// stage and scene director, temporary documents and caches folders and a
+// fresh G, with what the suite's Needs ask for. Tear-down removes the
+// screens of the scene manager and the toolbar, restores the console, the
+// sound and the device, builds G afresh and takes the platform down.
 class PlatformTest : public ::testing::Test {
 protected:
+    PlatformTest() = default;
+    explicit PlatformTest(Needs needs) : m_needs(std::move(needs)) {}
+
     void SetUp() override;
     void TearDown() override;
+
+    // The recording backend while the suite needs sound; null otherwise.
+    plat::RecordingSoundBackend *sounds = nullptr;
 
     plat::VirtualClock &clock() { return *m_clock; }
     void advance(qint64 ms) { m_clock->advance(ms); }
@@ -34,8 +98,12 @@ protected:
     bool runUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 30000, int watchdogMs = 20000);
     // Shows a screen at once and lets its first frame pass.
     void goTo(const QString &scene);
+    // The program's one-second ticks (the ticket timers and the counts on
+    // the toolbar), then the orders screen loaded and shown as start-up does.
+    void startOrdersScreen();
 
 private:
+    Needs m_needs;
     plat::VirtualClock *m_clock = nullptr;
     QTemporaryDir m_docs;
     QTemporaryDir m_caches;
