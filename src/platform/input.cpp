@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -20,7 +21,10 @@ Input::Input()
                 dispatchSystem({QStringLiteral("applicationSuspend")});
             else if (s == Qt::ApplicationActive)
                 dispatchSystem({QStringLiteral("applicationResume")});
+            if (s != Qt::ApplicationActive)
+                focusChanged();
         });
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *) { focusChanged(); });
     }
 }
 
@@ -60,6 +64,11 @@ bool Input::dispatchKey(const KeyEvent &e)
     return false;
 }
 
+void Input::focusChanged()
+{
+    m_held.clear();
+}
+
 void Input::dispatchSystem(const SystemEvent &e)
 {
     const auto listeners = m_system;
@@ -97,7 +106,12 @@ QString Input::keyName(const QKeyEvent *e)
     // Left and right modifiers differ only by scan code (X11 and Windows
     // both give the right one the higher code).
     case Qt::Key_Shift: return native == 62 || native == 54 ? QStringLiteral("rightShift") : QStringLiteral("leftShift");
-    case Qt::Key_Control: return native == 105 || native == 285 ? QStringLiteral("rightCtrl") : QStringLiteral("leftCtrl");
+    case Qt::Key_Control:
+        return native == 105 || native == 285 ? QStringLiteral("rightControl") : QStringLiteral("leftControl");
+    case Qt::Key_Meta:
+        return native == 134 || native == 348 ? QStringLiteral("rightCommand") : QStringLiteral("leftCommand");
+    case Qt::Key_Super_L: return QStringLiteral("leftCommand");
+    case Qt::Key_Super_R: return QStringLiteral("rightCommand");
     case Qt::Key_Alt: return QStringLiteral("leftAlt");
     case Qt::Key_AltGr: return QStringLiteral("rightAlt");
     case Qt::Key_Minus: return QStringLiteral("-");
@@ -121,10 +135,15 @@ bool Input::eventFilter(QObject *watched, QEvent *event)
         if (!watched->isWindowType())
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
-        KeyEvent e{keyName(ke), event->type() == QEvent::KeyPress ? QStringLiteral("down") : QStringLiteral("up"),
-                   ke->isAutoRepeat()};
+        const bool press = event->type() == QEvent::KeyPress;
+        KeyEvent e{keyName(ke), press ? QStringLiteral("down") : QStringLiteral("up"), ke->isAutoRepeat()};
         if (e.keyName.isEmpty())
             return false;
+        if (press) {
+            m_held.insert(e.keyName);
+        } else if (!e.isAutoRepeat) {
+            e.pressSeen = m_held.remove(e.keyName);
+        }
         return dispatchKey(e);
     }
     return false;
