@@ -296,6 +296,10 @@ struct Globals {
 
     // The input gate: while true, toolbar and menu handlers ignore input.
     bool BLOCK_INPUT = false;
+    // From the start of a re-initialisation's tear-down until the screen it
+    // ends on reports its show: tickets are destroyed and drawn anew, so no
+    // bump-bar key may act.
+    bool rebuildingScreens = false;
     // The coroutine of start-up, later of the latest re-initialisation. One
     // of them is in progress exactly while it exists and has not ended.
     plat::Task InitThread;

@@ -68,6 +68,7 @@ void recover(const QString &error, const sceneMan::SceneOptions &options)
     plat::clock().cancel(G.InitPokeTimer);
     G.initAwaitedScene.clear();
     G.BLOCK_INPUT = false;
+    G.rebuildingScreens = false;
 }
 
 plat::Task reInitSteps(ReInitRequest request, QString defaultTarget)
@@ -77,6 +78,8 @@ plat::Task reInitSteps(ReInitRequest request, QString defaultTarget)
         {QStringLiteral("params"), QVariantMap{{QStringLiteral("recreateOrders"), !request.deleteOrders}}}};
     QString failure;
     try {
+        // Until the screen it ends on reports its show (scene manager).
+        G.rebuildingScreens = true;
         sceneMan::gotoScene(kNull, {{QStringLiteral("time"), 0}});
 
         QStringList listed;

@@ -193,6 +193,8 @@ void callBack(const QString &sceneName, const QString &message)
     print(QStringLiteral("SCENEMAN CALLBACK: Received: ") + sceneName + QLatin1Char(' ') + message);
     if (message == QLatin1String("DIDSHOW")) {
         G.BLOCK_INPUT = false;
+        // The rebuild shows no screen before the one it ends on.
+        G.rebuildingScreens = false;
         initScreenReported(sceneName);
     }
 }
