@@ -438,6 +438,10 @@ struct Globals {
 
     // The toolbar's modes, its gesture state and its display group.
     toolBar::State toolbar;
+    // The bump bars' key table, listener and number entry; made by the
+    // module on first use.
+    struct InputDeviceState;
+    std::shared_ptr<InputDeviceState> inputDevices;
 
     // -- till link --
 

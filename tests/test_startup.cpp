@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "globals.h"
 #include "modules/dialogs.h"
+#include "modules/inputDevice.h"
 #include "modules/language.h"
 #include "modules/network.h"
 #include "modules/orderLib/backup.h"
@@ -627,4 +628,47 @@ TEST_F(StartupTest, stopEarlyInTheStartUpLeavesTheBackupFromBeforeIt)
     onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));
     EXPECT_EQ(plat::readFile(plat::pathFor(QStringLiteral("orders.json"))).value_or(""), backup);
     EXPECT_TRUE(console->has("No orders since the start; the order backup is left as it is"));
+}
+
+TEST_F(StartupTest, bumpBarKeysDoNothingFromTheTearDownOfARebuildUntilItsScreenHasShown)
+{
+    screens({"scenes.orders", "scenes.archive", "scenes.cpLayoutMenu"});
+    plat::setUnhandledErrorListener(myUnhandledErrorListener);
+    inputDevices::start();
+    auto home = [] {
+        plat::input().dispatchKey({"i", "down"});
+        plat::input().dispatchKey({"i", "up"});
+    };
+    const struct {
+        const char *edge;
+        const char *target;
+        bool failsToShow;
+    } rows[] = {
+        {"toTheOrdersScreen", "scenes.orders", false},
+        {"toASettingsPage", "scenes.cpLayoutMenu", false},
+        {"toAPageThatFailsToShow", "scenes.cpLayoutMenu", true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.edge);
+        sceneMan::gotoScene(kOrders, kNow);
+        if (r.failsToShow)
+            log.failShow = {r.target};
+        const int shownBefore = log.shows[r.target];
+        reInit({r.edge, r.target, false});
+        ASSERT_GE(advanceUntil([] { return G.rebuildingScreens; }, 100), 0);
+        EXPECT_FALSE(plat::director().exists("scenes.cpLayoutMenu")) << "the tear-down has begun";
+        console->clear();
+        home();
+        EXPECT_TRUE(console->has("IGNORING KEY INPUT DURING REBUILD i"));
+        EXPECT_FALSE(console->has("Home Button was pressed"));
+
+        ASSERT_GE(advanceUntil([] { return !G.rebuildingScreens; }, 2000), 0) << "the rebuild must not hang";
+        if (!r.failsToShow)
+            EXPECT_EQ(log.shows[r.target], shownBefore + 1) << "keys wait for the screen the rebuild ends on";
+        ASSERT_GE(advanceUntil([] { return !initInProgress(); }), 0);
+        console->clear();
+        home();
+        EXPECT_TRUE(console->has("INPUT DEVICE Home Button was pressed"));
+        log.failShow.clear();
+    }
 }

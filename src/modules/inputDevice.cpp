@@ -1,7 +1,0 @@
-#include "modules/inputDevice.h"
-
-namespace inputDevices {
-
-void start() {}
-
-} // namespace inputDevices
