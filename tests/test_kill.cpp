@@ -32,49 +32,14 @@
 #endif
 
 using plvtest::Console;
+using plvtest::kOrderPort;
+using plvtest::orderPortFree;
 using plvtest::programEnvironment;
 using plvtest::programPath;
+using plvtest::sendOrder;
+using plvtest::tillOrder;
 
 namespace {
-
-// The display always takes the till's port; the test runs only while that
-// port is free, so it never meets a display already running on this machine.
-constexpr quint16 kOrderPort = 9100;
-
-bool orderPortFree()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::AnyIPv4, kOrderPort);
-}
-
-// One order as a till sends it: a document on one connection, closed at its end.
-QByteArray order(int consec, const QString &dish)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><KPPRINT><HEADER><CHECKNUMBER>%1</CHECKNUMBER>"
-                          "<TABLE>%2</TABLE><COVERS>2</COVERS></HEADER><ITEM Colour=\"000000\" Indent=\"0\">%3"
-                          "<QTY>1</QTY><RECORD>101</RECORD></ITEM><TRAILER><CLERK>Marta</CLERK>"
-                          "<MACHINE>TILL 2</MACHINE><TIME>19:42</TIME><CONSEC>%4</CONSEC></TRAILER></KPPRINT>")
-        .arg(consec - 87000)
-        .arg(consec % 20)
-        .arg(dish)
-        .arg(consec)
-        .toUtf8();
-}
-
-bool sendOrder(quint16 port, const QByteArray &document)
-{
-    QTcpSocket till;
-    till.connectToHost(QHostAddress::LocalHost, port);
-    if (!till.waitForConnected(2000))
-        return false;
-    till.write(document);
-    if (!till.waitForBytesWritten(2000))
-        return false;
-    till.disconnectFromHost();
-    if (till.state() != QAbstractSocket::UnconnectedState)
-        till.waitForDisconnected(2000);
-    return true;
-}
 
 // The program on a private home folder, as a kitchen runs it.
 class Display {
@@ -161,7 +126,7 @@ protected:
                                  QStringLiteral("Garden Salad"), QStringLiteral("Lentil Soup"),
                                  QStringLiteral("Apple Pie")};
         for (int i = 0; i < dishes.size(); ++i)
-            ASSERT_TRUE(sendOrder(kOrderPort, order(88241 + i, dishes[i])));
+            ASSERT_TRUE(sendOrder(kOrderPort, tillOrder(88241 + i, dishes[i])));
         ASSERT_TRUE(display.drawn(5)) << display.console().text().right(2000).toStdString();
     }
     QTemporaryDir home;
@@ -173,9 +138,9 @@ TEST_F(KillTest, ordersDrawnBeforeASigkillAreAllInTheBackup)
     ASSERT_TRUE(display.start()) << display.console().text().right(2000).toStdString();
 
     // Three orders inside one second.
-    const QList<QByteArray> orders{order(88231, QStringLiteral("Cheeseburger")),
-                                   order(88232, QStringLiteral("Fish &amp; Chips")),
-                                   order(88233, QStringLiteral("Garden Salad"))};
+    const QList<QByteArray> orders{tillOrder(88231, QStringLiteral("Cheeseburger")),
+                                   tillOrder(88232, QStringLiteral("Fish &amp; Chips")),
+                                   tillOrder(88233, QStringLiteral("Garden Salad"))};
     for (const QByteArray &doc : orders) {
         ASSERT_TRUE(sendOrder(kOrderPort, doc));
         QThread::msleep(200);
@@ -238,7 +203,7 @@ TEST_F(KillTest, restartLosesNoOrderFromBeforeItWhileTheRestoreQuestionIsOpen)
     Display second(home);
     ASSERT_TRUE(second.start()) << second.console().text().right(2000).toStdString();
     EXPECT_TRUE(second.console().text().contains(QStringLiteral("ALERTED USER: Restore From Backup")));
-    ASSERT_TRUE(sendOrder(kOrderPort, order(88300, QStringLiteral("Beef Stew"))));
+    ASSERT_TRUE(sendOrder(kOrderPort, tillOrder(88300, QStringLiteral("Beef Stew"))));
     ASSERT_TRUE(second.drawn(1)) << second.console().text().right(2000).toStdString();
     QThread::msleep(2500);
     second.process().kill();

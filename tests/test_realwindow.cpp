@@ -5,6 +5,7 @@
 
 #include "support/fixture.h"
 #include "support/program.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,71 +32,6 @@ namespace {
 
 const QSize kScreen(1920, 1080);
 const QSize kNormalWindow(1000, 700);
-
-QString tool(const char *name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// Runs an X client to its end; its output, or nothing when it failed.
-std::optional<QByteArray> runClient(const QProcessEnvironment &env, const char *program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(tool(program), args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return p.readAllStandardOutput();
-}
-
-// Xvfb on a display number that no other server holds.
-class XServer {
-public:
-    ~XServer()
-    {
-        m_x.kill();
-        m_x.waitForFinished(5000);
-    }
-    // Empty when the server takes clients; else why it does not.
-    QString start(QSize screen)
-    {
-        m_x.setStandardErrorFile(QProcess::nullDevice());
-        // Clear of the low numbers that people start their own servers on.
-        const int first = 200 + int(QCoreApplication::applicationPid() % 500);
-        for (int n = first; n < first + 40; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            m_x.start(tool("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
-                                     QStringLiteral("1")});
-            if (!m_x.waitForStarted(5000))
-                return QStringLiteral("Xvfb does not start");
-            // Xvfb writes its display number once it takes clients, and
-            // ends at once when another server took the number first.
-            QByteArray said;
-            const QDeadlineTimer until(15000);
-            while (!said.contains('\n') && m_x.state() == QProcess::Running && !until.hasExpired()) {
-                m_x.waitForReadyRead(100);
-                said += m_x.readAllStandardOutput();
-            }
-            if (said.trimmed() == QByteArray::number(n)) {
-                m_display = QStringLiteral(":%1").arg(n);
-                return {};
-            }
-            m_x.kill();
-            m_x.waitForFinished(5000);
-        }
-        return QStringLiteral("no free display number for Xvfb");
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_x;
-    QString m_display;
-};
 
 // A true-colour X window dump, as xwd writes it, as an image. Its pixels
 // take three or four bytes; the header's bits per pixel may give the depth
@@ -214,11 +150,9 @@ TEST_P(RealWindow, fillsTheScreenAndFollowsAResizeOfTheNormalWindow)
     XServer x;
     const QString xFault = x.start(kScreen);
     ASSERT_TRUE(xFault.isEmpty()) << xFault.toStdString();
-    QProcessEnvironment xEnv = QProcessEnvironment::systemEnvironment();
-    xEnv.insert(QStringLiteral("DISPLAY"), x.display());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    xEnv.insert(QStringLiteral("HOME"), home.path());
+    const QProcessEnvironment xEnv = x.clientEnvironment(home.path());
 
     QProcess wm;
     if (GetParam().windowManager) {
@@ -240,10 +174,7 @@ TEST_P(RealWindow, fillsTheScreenAndFollowsAResizeOfTheNormalWindow)
     }
 
     QProcess display;
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    display.setProcessEnvironment(env);
+    display.setProcessEnvironment(x.programEnvironment(home.path()));
     display.setProcessChannelMode(QProcess::MergedChannels);
     display.start(program, {});
     ASSERT_TRUE(display.waitForStarted(5000));

@@ -2,10 +2,47 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <algorithm>
 
 namespace plvtest {
+
+bool orderPortFree()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::AnyIPv4, kOrderPort);
+}
+
+QByteArray tillOrder(int consec, const QString &dish)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><KPPRINT><HEADER><CHECKNUMBER>%1</CHECKNUMBER>"
+                          "<TABLE>%2</TABLE><COVERS>2</COVERS></HEADER><ITEM Colour=\"000000\" Indent=\"0\">%3"
+                          "<QTY>1</QTY><RECORD>101</RECORD></ITEM><TRAILER><CLERK>Marta</CLERK>"
+                          "<MACHINE>TILL 2</MACHINE><TIME>19:42</TIME><CONSEC>%4</CONSEC></TRAILER></KPPRINT>")
+        .arg(consec - 87000)
+        .arg(consec % 20)
+        .arg(dish)
+        .arg(consec)
+        .toUtf8();
+}
+
+bool sendOrder(quint16 port, const QByteArray &document)
+{
+    QTcpSocket till;
+    till.connectToHost(QHostAddress::LocalHost, port);
+    if (!till.waitForConnected(2000))
+        return false;
+    till.write(document);
+    if (!till.waitForBytesWritten(2000))
+        return false;
+    till.disconnectFromHost();
+    if (till.state() != QAbstractSocket::UnconnectedState)
+        till.waitForDisconnected(2000);
+    return true;
+}
 
 QString programPath()
 {

@@ -2,12 +2,22 @@
 
 // The real program binary, run as its own process the way a kitchen runs it.
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
 namespace plvtest {
+
+// The display always takes the till's port; the tests run it only while that
+// port is free, so they never meet a display already running on this machine.
+constexpr quint16 kOrderPort = 9100;
+bool orderPortFree();
+
+// One order as a till sends it: a document on one connection, closed at its end.
+QByteArray tillOrder(int consec, const QString &dish);
+bool sendOrder(quint16 port, const QByteArray &document);
 
 // The built program, beside the tests' folder.
 QString programPath();

@@ -1,0 +1,40 @@
+#pragma once
+
+// A real X server for the tests that run the program binary on it, and the X
+// clients they drive it with.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace plvtest {
+
+// The full path of an installed program, or empty.
+QString tool(const char *name);
+
+// Runs an X client to its end; its output, or nothing when it failed.
+std::optional<QByteArray> runClient(const QProcessEnvironment &env, const char *program, const QStringList &args);
+
+// Xvfb on a display number that no other server holds.
+class XServer {
+public:
+    ~XServer();
+    // Empty when the server takes clients; else why it does not.
+    QString start(QSize screen);
+    QString display() const { return m_display; }
+    // The environment of an X client (xdotool, xwd) on this server, and of
+    // the program on it with its folders under `home` (programEnvironment).
+    QProcessEnvironment clientEnvironment(const QString &home) const;
+    QProcessEnvironment programEnvironment(const QString &home) const;
+
+private:
+    QProcess m_x;
+    QString m_display;
+};
+
+} // namespace plvtest
