@@ -15,6 +15,7 @@
 #include "modules/orderLib/ticketList.h"
 #include "modules/toolbar.h"
 #include "platform/input.h"
+#include "platform/kit/listview.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/sound.h"
@@ -132,6 +133,20 @@ protected:
             if (r.ticketNumber == number)
                 return r.orderStatus;
         return {};
+    }
+    // The colour a person sees at the left end of row `index` of the
+    // ticket's item list, which must be drawn.
+    static QColor rowColourSeen(OrderTicket *t, int index)
+    {
+        plat::kit::ListRow *row = t->orderScrollView->rowAt(index);
+        if (!row)
+            return {};
+        const QRectF r = row->bg()->mapRectToScene(row->bg()->rect());
+        // The stand-in screens leave the archive grid over the order grid.
+        G.recallScrollView->setVisible(false);
+        const QImage img = renderStage({960, 640});
+        G.recallScrollView->setVisible(true);
+        return colourAtContent(img, QPointF(r.left() + 6, r.center().y()));
     }
     // The positions of the rows marked as the cursor row in the selected
     // ticket's list.
@@ -272,6 +287,8 @@ TEST_F(CursorTest, upAndDownWalkTheRowsRoundAndNothingWithoutASelection)
         EXPECT_EQ(markedRows(), std::vector<int>{row}) << k.toStdString();
     }
     EXPECT_EQ(selected(), 3);
+    EXPECT_TRUE(near(rowColourSeen(t, 2), Qt::yellow, 40)) << "the cursor row is drawn yellow";
+    EXPECT_FALSE(near(rowColourSeen(t, 1), Qt::yellow, 40));
 
     key(kHome);
     EXPECT_EQ(markedRows(), std::vector<int>{1}) << "HOME takes the cursor back to row 1";
