@@ -663,8 +663,9 @@ TEST_F(StartupTest, bumpBarKeysDoNothingFromTheTearDownOfARebuildUntilItsScreenH
         EXPECT_FALSE(console->has("Home Button was pressed"));
 
         ASSERT_GE(advanceUntil([] { return !G.rebuildingScreens; }, 2000), 0) << "the rebuild must not hang";
-        if (!r.failsToShow)
+        if (!r.failsToShow) {
             EXPECT_EQ(log.shows[r.target], shownBefore + 1) << "keys wait for the screen the rebuild ends on";
+        }
         ASSERT_GE(advanceUntil([] { return !initInProgress(); }), 0);
         console->clear();
         home();
