@@ -119,9 +119,9 @@ void commitDigits()
         lookUpNumber(number);
 }
 
-// MOVE LEFT (Prev, wrapping to Highest) and MOVE RIGHT (Next, wrapping to
-// Lowest); with nothing selected they start at the far end.
-void moveAcross(Directive step, Directive wrap)
+// MOVE LEFT and MOVE RIGHT: a step from the selected ticket's number,
+// wrapping round; with nothing selected the walk starts at `start`.
+void moveAcross(Directive step, Directive wrap, Directive start)
 {
     QGraphicsObject *found = nullptr;
     if (G.orderTicketSelected) {
@@ -133,7 +133,7 @@ void moveAcross(Directive step, Directive wrap)
             return;
         unmarkCursorRow();
     } else {
-        found = findTicket(1, wrap == Directive::Highest ? Directive::Lowest : Directive::Highest);
+        found = findTicket(1, start);
     }
     // A scroll still running would land on the ticket left behind.
     plat::anim::cancelAll();
@@ -283,10 +283,10 @@ void doMove(const QString &key)
     lprint(QStringLiteral("Doing action doMove! - ") + action->label() + QStringLiteral(" arguments was: ") + key);
     switch (action->id) {
     case InputAction::MoveLeft:
-        moveAcross(Directive::Prev, Directive::Highest);
+        moveAcross(Directive::Prev, Directive::Highest, Directive::Lowest);
         break;
     case InputAction::MoveRight:
-        moveAcross(Directive::Next, Directive::Lowest);
+        moveAcross(Directive::Next, Directive::Lowest, Directive::Highest);
         break;
     case InputAction::MoveUp:
         moveRows(-1);
