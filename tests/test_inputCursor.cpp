@@ -7,19 +7,20 @@
 #include "modules/flib.h"
 #include "modules/inputDevice.h"
 #include "modules/logging.h"
-#include "modules/orderLib.h"
+#include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/input.h"
 #include "platform/kit/listview.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
 #include "platform/sound.h"
 #include "platform/stage.h"
+#include "scenes/sceneRegistry.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -46,37 +47,27 @@ const QString kUp = "g", kDown = "h", kLeft = "j", kRight = "f", kHome = "i", kE
 
 class CursorTest : public PlatformTest {
 protected:
+    CursorTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window({960, 640})
+                           .config({{"horizontalMode", false}, {"columns", 4}, {"rows", 3}})
+                           .quietConsole()
+                           .sound()
+                           .standIns({scenes::kOrders, scenes::kArchive, scenes::kNewSetup})
+                           .toolbar())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        plat::stage().setWindowSize({960, 640});
-        resetGlobals();
-        logging::setConsoleSink([](const QString &) {});
-        plat::setSound(std::make_unique<plat::Sound>(std::make_unique<plat::RecordingSoundBackend>()));
-        for (const char *n : {"scenes.orders", "scenes.archive", "scenes.newSetup"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
-        G.config.set("horizontalMode", false);
-        G.config.set("columns", 4);
-        G.config.set("rows", 3);
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
         G.orderScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
         G.orderScrollView->setParentItem(plat::stage().screenLayer());
         G.recallScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Archive);
         G.recallScrollView->setParentItem(plat::stage().screenLayer());
         G.pegBoard = oLib::createPegBoard(plat::stage().screenLayer());
         inputDevices::start();
-        goTo(kOrders);
-    }
-    void TearDown() override
-    {
-        toolBar::removeToolbar();
-        logging::setConsoleSink({});
-        plat::setSound(nullptr);
-        resetGlobals();
-        PlatformTest::TearDown();
+        goTo(scenes::kOrders);
     }
 
     // An order with three lines whose ticket shows `number`, drawn on the

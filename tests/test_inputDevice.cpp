@@ -5,11 +5,12 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/inputDevice.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
+#include "scenes/sceneRegistry.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -27,25 +28,23 @@ const QString kKeyPage = QStringLiteral("scenes.deviceAssign");
 
 class KeysTest : public PlatformTest {
 protected:
+    KeysTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .standIns({scenes::kOrders, scenes::kArchive, scenes::kDeviceAssign, scenes::kNewSetup})
+                           .toolbar())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        plat::stage().setContentSize(480, 320);
-        resetGlobals();
         logs = std::make_unique<LogCapture>();
-        for (const char *n : {"scenes.orders", "scenes.archive", "scenes.deviceAssign", "scenes.newSetup"})
-            plat::director().registerScene(QString::fromLatin1(n), [] { return std::make_unique<StandInScene>(); });
-        fLib::fillThemeColors();
-        fLib::setGlobals();
-        toolBar::createToolbar();
         inputDevices::start();
         inputDevices::setEchoLine([this](const QString &line) { echoes << line; });
     }
     void TearDown() override
     {
-        toolBar::removeToolbar();
         logs.reset();
-        resetGlobals();
         PlatformTest::TearDown();
     }
     // A key pressed and released, as the platform reports it.

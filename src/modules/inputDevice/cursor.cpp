@@ -8,11 +8,12 @@
 #include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/anim.h"
 #include "platform/clock.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
+#include "scenes/sceneRegistry.h"
 
 #include <QPointer>
 
@@ -20,8 +21,6 @@ namespace inputDevices {
 
 namespace {
 
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
 const QString kDirectEntry = QStringLiteral("bumpBarDirectNumberEntry");
 constexpr int kNumberEntryMs = 2000;
 // Numbers are compared within this distance; it also bounds LOWEST.
@@ -218,15 +217,15 @@ QGraphicsObject *findTicket(int number, Directive directive)
     Trace trace("findTicket");
     const QString screen = plat::director().currentName();
     const QGraphicsItem *grid = nullptr;
-    if (screen == kOrders)
+    if (screen == scenes::kOrders)
         grid = contentOf(G.orderScrollView);
-    else if (screen == kArchive)
+    else if (screen == scenes::kArchive)
         grid = contentOf(G.recallScrollView);
     else
         return nullptr;
     const std::optional<Found> onGrid = searchGroup(grid, number, directive);
     std::optional<Found> onBoard;
-    if (screen == kOrders && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
+    if (screen == scenes::kOrders && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
         onBoard = searchGroup(oLib::pegBoardContent(), number, directive);
     if (onGrid && onBoard)
         return gridFindWins(onGrid->number, onBoard->number, directive) ? onGrid->object : onBoard->object;

@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "scenes/sceneRegistry.h"
 
 namespace inputDevices {
 
@@ -16,7 +17,6 @@ const QString kModule = QStringLiteral("INPUTDEVICE");
 
 namespace {
 
-const QString kKeyPage = QStringLiteral("scenes.deviceAssign");
 
 bool onPhoneOrTablet()
 {
@@ -127,7 +127,7 @@ void checkAssignedActions(const QString &key)
     // A copy: an action may replace the table.
     const InputAssignment *found = assignmentFor(inputAssignments(), key);
     const std::optional<InputAssignment> row = found ? std::optional(*found) : std::nullopt;
-    if (plat::director().currentName() == kKeyPage) {
+    if (plat::director().currentName() == scenes::kDeviceAssign) {
         const QString echo = key + QStringLiteral(" - ") + (row ? echoName(*row) : language::text(110));
         if (const KeyReceiver show = moduleState().echoLine)
             show(echo);

@@ -5,16 +5,15 @@
 #include "modules/logging.h"
 #include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticketList.h"
-#include "modules/toolbar.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
+#include "scenes/sceneRegistry.h"
 
 namespace inputDevices {
 
 namespace {
 
-const QString kOrders = QStringLiteral("scenes.orders");
-const QString kArchive = QStringLiteral("scenes.archive");
 constexpr int kHoldEditMs = 50;
 
 QString currentScreen()
@@ -45,16 +44,16 @@ void pressRecallButton()
 {
     logPress("Recall");
     const QString screen = currentScreen();
-    if (screen == kOrders)
+    if (screen == scenes::kOrders)
         toolBar::archiveButtonPress();
-    else if (screen == kArchive)
+    else if (screen == scenes::kArchive)
         toolBar::recallButtonPress();
 }
 
 void pressHomeButton()
 {
     logPress("Home");
-    if (currentScreen() != kOrders) {
+    if (currentScreen() != scenes::kOrders) {
         toolBar::orderButtonPress();
         return;
     }
@@ -86,7 +85,7 @@ void pressEndButton()
 void pressHoldButton()
 {
     logPress("Hold");
-    if (currentScreen() != kOrders || !G.selectedRowCount)
+    if (currentScreen() != scenes::kOrders || !G.selectedRowCount)
         return;
     oLib::TicketList *list = itemListOf(G.orderTicketSelected);
     const int row = *G.selectedRowCount;
