@@ -171,7 +171,9 @@ struct Globals {
     // The visible texts by id, built in English until the language file is read.
     language::Table language;
 
-    // Mag panel and order summary.
+    // Mag panel and order summary. The panel lives outside every screen's
+    // view; the orders screen makes it anew with every build.
+    QPointer<plat::Group> magPanel;
     bool magPanelToggle = false;
     double magPanelFontSize = 10;
     double magPanelListMargin = 10;

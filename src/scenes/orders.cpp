@@ -7,6 +7,7 @@
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/orderLib.h"
+#include "modules/orderLib/magPanel.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
@@ -127,6 +128,8 @@ void OrdersScene::init(bool recreateOrders)
     }
     if (peggingEnabled() && G.pegBoard)
         plat::toFront(G.pegBoard);
+    oLib::createMagPanel();
+    oLib::doInterfaceButtons()->setParentItem(view());
     logging::exitFunction(QStringLiteral("init"), kScene);
 }
 
@@ -179,16 +182,21 @@ void OrdersScene::show(Phase phase, const QVariantMap &params)
     if (G.themeChanged)
         updateColours();
     sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
+    oLib::showMagPanelAsToggled();
 }
 
 void OrdersScene::hide(Phase phase, const QVariantMap &)
 {
-    if (phase == Phase::Did)
+    // The mag panel lies outside the view: it would stay over other screens.
+    if (phase == Phase::Will)
+        oLib::hideMagPanel();
+    else
         G.state.lastScene = name();
 }
 
 void OrdersScene::destroy()
 {
+    oLib::removeMagPanel();
     destroyAllOrders(Wipe::TicketsOnly);
     if (oLib::PegBoard *board = G.pegBoard.data()) {
         board->stopClock();

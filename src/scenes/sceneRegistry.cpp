@@ -2,6 +2,7 @@
 
 #include "scenes/archive.h"
 #include "scenes/null.h"
+#include "scenes/orderSummary.h"
 #include "scenes/orders.h"
 
 namespace scenes {
@@ -65,7 +66,7 @@ const std::vector<SceneInfo> &registry()
         Row(kNull).builds<NullScene>(),
         Row(kOrders).builds<OrdersScene>().toolbar(ButtonSet::Orders),
         Row(kArchive).builds<ArchiveScene>().toolbar(ButtonSet::Archive),
-        Row(kOrderSummary).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+        Row(kOrderSummary).builds<OrderSummaryScene>().destroyOnExit(),
         Row(kRestoreBackup).destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
         Row(kDeviceAssign).destroyOnExit().toolbar(ButtonSet::SettingsPages),
 

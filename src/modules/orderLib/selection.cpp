@@ -6,6 +6,7 @@
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/orderLib/helpers.h"
+#include "modules/orderLib/magPanel.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/printjob.h"
@@ -270,6 +271,7 @@ bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, 
     plat::clock().once(kReloadDelayMs, [guard](plat::TimerId) {
         if (guard)
             guard->reload();
+        refreshMagPanel();
     });
     return true;
 }

@@ -6,6 +6,8 @@
 #include "modules/logging.h"
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/collection.h"
+#include "modules/orderLib/drag.h"
+#include "modules/orderLib/magPanel.h"
 #include "modules/orderLib/modifiers.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
@@ -91,54 +93,6 @@ void clearRowMarks(OrderTicket *ticket)
     }
     if (changed)
         list->reload();
-}
-
-// A touch that moves further than a tap goes to the grid, which scrolls.
-bool handOverDrag(QGraphicsItem *item, const plat::TouchEvent &e)
-{
-    const QPointF d = e.pos - e.start;
-    if (std::abs(d.x()) <= plat::kit::kDragThreshold && std::abs(d.y()) <= plat::kit::kDragThreshold)
-        return false;
-    if (auto *view = plat::kit::ScrollView::enclosing(item))
-        view->offerTouch(e);
-    return true;
-}
-
-// A tap on the ticket selects it; a tap on the selected ticket lets it go.
-// The handler sits on the ticket's background: the group itself has no area
-// to be touched, and touches on the header texts fall through to it.
-void installTicketTouch(OrderTicket *ticket)
-{
-    auto dragged = std::make_shared<bool>(false);
-    const QPointer<OrderTicket> self(ticket);
-    PLV_VERIFY(ticket->bg, return);
-    ticket->bg->onTouch = [self, dragged](const plat::TouchEvent &e) {
-        if (!self)
-            return false;
-        switch (e.phase) {
-        case plat::TouchEvent::Phase::Began:
-            *dragged = false;
-            return true;
-        case plat::TouchEvent::Phase::Moved:
-            if (!*dragged)
-                *dragged = handOverDrag(self, e);
-            return true;
-        case plat::TouchEvent::Phase::Cancelled:
-            return true;
-        case plat::TouchEvent::Phase::Ended:
-            break;
-        }
-        if (*dragged)
-            return true;
-        if (G.orderTicketSelected == self.data()) {
-            clearRowMarks(self);
-            clearSelection();
-            outlineTicket(self, Qt::black);
-            return true;
-        }
-        selectTicket(self, RowCursor::FirstRow, toolBar::InputMethod::Touch);
-        return true;
-    };
 }
 
 // Two taps on the footer of a live or recalled ticket, the second within the
@@ -388,6 +342,13 @@ OrderTicket *OrderTicket::of(QGraphicsItem *item)
     return nullptr;
 }
 
+void deselectTicket(OrderTicket *ticket)
+{
+    clearRowMarks(ticket);
+    clearSelection();
+    outlineTicket(ticket, Qt::black);
+}
+
 void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod method)
 {
     if (!ticket)
@@ -527,6 +488,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     sendToCollectionDisplay(*record);
 
     record->ticketObject = ticket;
+    refreshMagPanel();
     if (plat::director().currentName() == scenes::kOrderSummary)
         plat::director().change(scenes::kOrderSummary, 0, {});
     return ticket;

@@ -72,5 +72,7 @@ enum class RowCursor { Keep, FirstRow };
 // armed mode asks (no mode acts on a NewTicket selection). The ticket may be
 // gone when it returns.
 void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod method);
+// Lets the selected ticket go: no selection, no cursor row, a black outline.
+void deselectTicket(OrderTicket *ticket);
 
 } // namespace oLib

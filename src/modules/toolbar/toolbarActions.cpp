@@ -4,6 +4,7 @@
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/orderLib/orderLib.h"
+#include "modules/orderLib/magPanel.h"
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
@@ -313,6 +314,7 @@ void actionOrderTicket(InputMethod method)
     } else if (!target && pending && screen == kArchive && modes.recall) {
         sceneMan::gotoScene(kOrders);
     }
+    oLib::refreshMagPanel();
 }
 
 } // namespace toolBar
