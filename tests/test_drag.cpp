@@ -226,7 +226,7 @@ TEST_F(TicketDrag, aDropOntoAnotherTicketSendsItBack)
     OrderTicket *t = ticketWithCheck(QStringLiteral("11"));
     OrderTicket *other = ticketWithCheck(QStringLiteral("13"));
     dragTo(t, {1, 3});
-    EXPECT_TRUE(console->has(QStringLiteral("WARNING: the tiles there are taken, the ticket goes back to its place")));
+    EXPECT_TRUE(console->has(QStringLiteral("WARNING: no room for the ticket there, it goes back to its place")));
     EXPECT_EQ(*t->pos, (GridPos{1, 1}));
     EXPECT_EQ(*other->pos, (GridPos{1, 3}));
     EXPECT_TRUE(taken(1, 1));

@@ -42,6 +42,7 @@ struct DragState {
     QPointF offset;          // from the touch point to the ticket, in the grid's content
     std::optional<GridPos> marked; // the tile painted as the nearest one
     plat::TimerId glide = 0;
+    plat::AnimId glideAnim = 0;
     std::optional<QPointF> glideTo;
 };
 
@@ -111,6 +112,8 @@ void land(OrderTicket *ticket, DragState &state)
 {
     plat::clock().cancel(state.glide);
     state.glide = 0;
+    plat::anim::cancel(state.glideAnim);
+    state.glideAnim = 0;
     if (state.glideTo)
         ticket->setPos(*state.glideTo);
     state.glideTo.reset();
@@ -126,7 +129,7 @@ void startGlide(OrderTicket *ticket, const std::shared_ptr<DragState> &state, QP
     props.y = to.y();
     plat::AnimOptions options;
     options.time = kGlideMs;
-    plat::anim::to(ticket, props, options);
+    state->glideAnim = plat::anim::to(ticket, props, options);
     // The landing does not wait for the animation's end: a change of screen
     // cancels every animation, and the ticket must still stand on its tile.
     const QPointer<OrderTicket> guard(ticket);
@@ -155,7 +158,7 @@ void dropTicket(OrderTicket *ticket, const std::shared_ptr<DragState> &state, co
     }
     std::optional<GridPos> place = target;
     if (drop != SnapDrop::Place) {
-        lprint(tag + QStringLiteral("WARNING: the tiles there are taken, the ticket goes back to its place"));
+        lprint(tag + QStringLiteral("WARNING: no room for the ticket there, it goes back to its place"));
         // A ticket that held no tiles (let go by a free drag) has no home:
         // it takes the first free place, as a new ticket would.
         place = home;
