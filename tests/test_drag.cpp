@@ -97,18 +97,9 @@ protected:
                            .content(480, 320)
                            .window(kWindow)
                            .config({{"horizontalMode", false}, {"columns", 4}, {"rows", 3}})
+                           .console([this](const QString &line) { console << line; })
                            .toolbar())
     {
-    }
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        console = std::make_unique<ConsoleCapture>();
-    }
-    void TearDown() override
-    {
-        console.reset();
-        PlatformTest::TearDown();
     }
     // Three tickets of one tile each, in row 1, columns 1 to 3.
     void start()
@@ -146,7 +137,8 @@ protected:
         drag(from, from + tileOnStage(to) - t->scenePos() + QPointF(6, 5));
     }
     static QPointF place(const OrderTicket *t) { return {t->x(), t->y()}; }
-    std::unique_ptr<ConsoleCapture> console;
+    bool logged(const QString &text) const { return console.join(QLatin1Char('\n')).contains(text); }
+    QStringList console;
 };
 
 TEST_F(TicketDrag, aSnapDragGlidesOntoTheNearestTilesAndTakesThem)
@@ -211,7 +203,7 @@ TEST_F(TicketDrag, aTicketLongerThanTheRowsLeftExtendsTheGrid)
     ASSERT_TRUE(t && t->pos);
 
     dragTo(t, {3, 4});
-    EXPECT_TRUE(console->has(QStringLiteral("onTouchSnap: No space to put the ticket - extending grid")));
+    EXPECT_TRUE(logged(QStringLiteral("onTouchSnap: No space to put the ticket - extending grid")));
     EXPECT_EQ(oLib::tileIndex(GridKind::Order).rowCount(), 6);
     EXPECT_EQ(*t->pos, (GridPos{3, 4}));
     EXPECT_TRUE(taken(3, 4));
@@ -226,7 +218,7 @@ TEST_F(TicketDrag, aDropOntoAnotherTicketSendsItBack)
     OrderTicket *t = ticketWithCheck(QStringLiteral("11"));
     OrderTicket *other = ticketWithCheck(QStringLiteral("13"));
     dragTo(t, {1, 3});
-    EXPECT_TRUE(console->has(QStringLiteral("WARNING: no room for the ticket there, it goes back to its place")));
+    EXPECT_TRUE(logged(QStringLiteral("WARNING: no room for the ticket there, it goes back to its place")));
     EXPECT_EQ(*t->pos, (GridPos{1, 1}));
     EXPECT_EQ(*other->pos, (GridPos{1, 3}));
     EXPECT_TRUE(taken(1, 1));

@@ -47,16 +47,13 @@ bool panelShows(const QString &text)
 
 class MagPanelTest : public PlatformTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    MagPanelTest() : PlatformTest(Needs().content(480, 320).window(GetParam().window).toolbar()) {}
-    void SetUp() override
+    MagPanelTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window(GetParam().window)
+                           .console([this](const QString &line) { console << line; })
+                           .toolbar())
     {
-        PlatformTest::SetUp();
-        console = std::make_unique<ConsoleCapture>();
-    }
-    void TearDown() override
-    {
-        console.reset();
-        PlatformTest::TearDown();
     }
     // The orders screen with three orders on it. Settings that the screen
     // reads when it is built are set before.
@@ -106,7 +103,8 @@ protected:
         saveScreen(renderStage(GetParam().window), QStringLiteral("mag-panel-") + oLib::magPanelModeName(mode) +
                                                        QLatin1Char('-') + QLatin1String(GetParam().edge));
     }
-    std::unique_ptr<ConsoleCapture> console;
+    bool logged(const QString &text) const { return console.join(QLatin1Char('\n')).contains(text); }
+    QStringList console;
 };
 
 TEST_P(MagPanelTest, startsHiddenAndFirstShowsTheSummaryWithoutASelection)
@@ -125,7 +123,7 @@ TEST_P(MagPanelTest, startsHiddenAndFirstShowsTheSummaryWithoutASelection)
     EXPECT_TRUE(panelShows(QStringLiteral("2 x Cheeseburger")));
     EXPECT_TRUE(panelShows(QStringLiteral("1 x Medium Rare")));
     EXPECT_FALSE(G.config.boolean(QStringLiteral("superConsolidate")));
-    EXPECT_TRUE(console->has(QStringLiteral("DONE Creating MAG PANEL content!")));
+    EXPECT_TRUE(logged(QStringLiteral("DONE Creating MAG PANEL content!")));
     shot(MagPanelMode::OrderSummary);
 
     // The panel lies over the right half of the grid, under the toolbar.

@@ -24,17 +24,18 @@ struct ScreenSize {
 
 class OrderSummaryScreen : public PlatformTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    OrderSummaryScreen() : PlatformTest(Needs().content(480, 320).window(GetParam().window).toolbar()) {}
+    OrderSummaryScreen()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window(GetParam().window)
+                           .console([this](const QString &line) { console << line; })
+                           .toolbar())
+    {
+    }
     void SetUp() override
     {
         PlatformTest::SetUp();
-        console = std::make_unique<ConsoleCapture>();
         startOrdersScreen();
-    }
-    void TearDown() override
-    {
-        console.reset();
-        PlatformTest::TearDown();
     }
     void pressLiveTile()
     {
@@ -53,7 +54,8 @@ protected:
         return QStringLiteral("order-summary-") + QLatin1String(what) + QLatin1Char('-') +
                QLatin1String(GetParam().edge);
     }
-    std::unique_ptr<ConsoleCapture> console;
+    bool logged(const QString &text) const { return console.join(QLatin1Char('\n')).contains(text); }
+    QStringList console;
 };
 
 TEST_P(OrderSummaryScreen, theLiveTileOpensTheSummaryAndReturnsToTheOrders)
@@ -104,7 +106,7 @@ TEST_P(OrderSummaryScreen, theLiveTileOpensTheSummaryAndReturnsToTheOrders)
     pressLiveTile();
     EXPECT_EQ(plat::director().currentName(), kOrders);
     EXPECT_FALSE(plat::director().exists(kSummary));
-    EXPECT_TRUE(console->has(QStringLiteral("WARNING: Destroyed orderSummary!")));
+    EXPECT_TRUE(logged(QStringLiteral("WARNING: Destroyed orderSummary!")));
 }
 
 TEST_P(OrderSummaryScreen, anOrderDrawnWhileItIsShownIsCountedAtOnce)
