@@ -512,6 +512,14 @@ TEST_F(CommsTest, settingsFilesGoToTheTillAndComeBack)
     ASSERT_TRUE(runUntil([&] { return refused.count > 0; }));
     EXPECT_EQ(refused.last, (QVariantList{false, QStringLiteral("Disk full")}));
 
+    // Only RESPONSE means stored.
+    till->setReply(FakeTill::Reply::Answer);
+    till->setRawReply("<SAVED>yes</SAVED>\r\n");
+    Reports odd;
+    comms::exportSettings(QStringLiteral("KVcolorConfig.json"), QByteArray("e30="), waitingTask(odd));
+    ASSERT_TRUE(runUntil([&] { return odd.count > 0; }));
+    EXPECT_EQ(odd.last, (QVariantList{false, QStringLiteral("unexpected reply")}));
+
     till->close();
     Reports unreachable;
     comms::importSettings(QStringLiteral("KVinputConfig.json"), waitingTask(unreachable));

@@ -612,16 +612,21 @@ void exportSettings(const QString &fileName, const QByteArray &base64, plat::Tas
     r.line = saveConfigRequest(fileName, base64);
     r.waiter = std::move(waiter);
     r.onFailure = [](const QString &error) { return QVariantList{false, error}; };
+    // Only a RESPONSE says the file is stored; a refusal, or a line that is
+    // neither, leaves it unsaved.
     r.onReply = [fileName](const QByteArray &reply) -> QVariantList {
-        if (std::shared_ptr<xml::XmlNode> root = parseOrNull(xml::XmlParser(), reply, "The till's answer to a file")) {
-            const xml::XmlNode *first = firstElement(*root);
-            if (first && first->name() == QStringLiteral("FAILEDERROR")) {
-                const QString text = refusalText(*root).value_or(QStringLiteral("Unknown Error"));
-                lprint(QStringLiteral("ERROR: the till refused ") + fileName + QStringLiteral(": ") + text);
-                return {false, text};
-            }
+        std::shared_ptr<xml::XmlNode> root = parseOrNull(xml::XmlParser(), reply, "The till's answer to a file");
+        const xml::XmlNode *first = root ? firstElement(*root) : nullptr;
+        if (first && first->name() == QStringLiteral("RESPONSE"))
+            return {true, QString()};
+        if (first && first->name() == QStringLiteral("FAILEDERROR")) {
+            const QString text = refusalText(*root).value_or(QStringLiteral("Unknown Error"));
+            lprint(QStringLiteral("ERROR: the till refused ") + fileName + QStringLiteral(": ") + text);
+            return {false, text};
         }
-        return {true, QString()};
+        lprint(QStringLiteral("ERROR: the till's answer to ") + fileName
+               + QStringLiteral(" is neither RESPONSE nor FAILEDERROR: ") + maskedReply(QString::fromUtf8(reply.left(200))));
+        return {false, QStringLiteral("unexpected reply")};
     };
     request(std::move(r));
 }

@@ -57,8 +57,10 @@ void importLanguage(bool fromFile, plat::Task waiter);
 // characters inside the document are sent as character references, so the
 // job is always one request line ending in its carriage return.
 void printTicket(const QString &document, plat::Task waiter);
-// Stores a file on the till. Reports true and "" on an answer; false and the
-// error text on failure or when the till refuses (FAILEDERROR).
+// Stores a file on the till. Reports true and "" when the till answers with
+// RESPONSE; false and the text of its FAILEDERROR when it refuses; false and
+// "unexpected reply" for any other answer; false and the error text when it
+// cannot be reached.
 void exportSettings(const QString &fileName, const QByteArray &base64, plat::Task waiter);
 // Fetches a file from the till. Reports true, "" and the reply line on any
 // answer; false and the error text on failure. The reply is the caller's to
