@@ -472,6 +472,9 @@ struct Globals {
     // own task, so a job started while another waits takes the slot over
     // without taking the other's report.
     plat::Task printTicketThread;
+    // The settings transfers with the till: files sent, files fetched.
+    plat::Task exportSettingsThread;
+    plat::Task importSettingsThread;
 
     // -- control panel --
 };
