@@ -44,9 +44,8 @@ QString savedStatuses(const QString &docs)
 
 TEST(BumpBarProgram, numForTicketOneThenServeFinishesThatOrder)
 {
-    for (const char *needed : {"Xvfb", "xdotool"})
-        if (tool(needed).isEmpty())
-            GTEST_SKIP() << needed << " is not installed (tools/deps.sh installs it)";
+    if (const QString missing = missingTool({"Xvfb", "xdotool"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (tools/deps.sh installs it)";
     ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
     if (!orderPortFree())
         GTEST_SKIP() << "port 9100 is taken on this machine (a display is running)";
@@ -59,10 +58,7 @@ TEST(BumpBarProgram, numForTicketOneThenServeFinishesThatOrder)
     const QProcessEnvironment xEnv = x.clientEnvironment(home.path());
 
     QProcess display;
-    display.setProcessEnvironment(x.programEnvironment(home.path()));
-    display.setProcessChannelMode(QProcess::MergedChannels);
-    display.start(programPath(), {});
-    ASSERT_TRUE(display.waitForStarted(5000));
+    ASSERT_TRUE(startWithConsole(display, programPath(), {}, x.programEnvironment(home.path())));
     Console console(display);
     auto tail = [&] { return console.text().right(3000).toStdString(); };
     ASSERT_TRUE(console.waitFor(QStringLiteral("started network listeners"), 1, QDeadlineTimer(20000))) << tail();
@@ -95,9 +91,5 @@ TEST(BumpBarProgram, numForTicketOneThenServeFinishesThatOrder)
     }
     EXPECT_EQ(saved.toStdString(), expected.toStdString()) << tail();
 
-    display.terminate();
-    if (!display.waitForFinished(5000)) {
-        display.kill();
-        display.waitForFinished(5000);
-    }
+    stopProgram(display);
 }

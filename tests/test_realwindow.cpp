@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtEndian>
 
 #include <algorithm>
 #include <ostream>
@@ -32,41 +31,6 @@ namespace {
 
 const QSize kScreen(1920, 1080);
 const QSize kNormalWindow(1000, 700);
-
-// A true-colour X window dump, as xwd writes it, as an image. Its pixels
-// take three or four bytes; the header's bits per pixel may give the depth
-// instead, so the width of a line tells.
-QImage fromXwd(const QByteArray &dump)
-{
-    if (dump.size() < 100)
-        return {};
-    const auto *bytes = reinterpret_cast<const uchar *>(dump.constData());
-    auto field = [bytes](int i) { return qFromBigEndian<quint32>(bytes + 4 * i); };
-    const quint32 headerSize = field(0), format = field(2), width = field(4), height = field(5);
-    const quint32 byteOrder = field(7), bytesPerLine = field(12);
-    const quint32 masks[3] = {field(14), field(15), field(16)};
-    const qsizetype start = qsizetype(headerSize) + qsizetype(field(19)) * 12;
-    constexpr quint32 kZPixmap = 2;
-    if (format != kZPixmap || width == 0 || dump.size() < start + qsizetype(bytesPerLine) * height)
-        return {};
-    const quint32 pixelBytes = bytesPerLine / width >= 4 ? 4 : 3;
-    if (bytesPerLine < width * pixelBytes)
-        return {};
-    QImage img(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y) {
-        for (quint32 x = 0; x < width; ++x) {
-            const uchar *p = bytes + start + qsizetype(y) * bytesPerLine + pixelBytes * x;
-            quint32 v = 0;
-            for (quint32 b = 0; b < pixelBytes; ++b)
-                v |= quint32(p[b]) << (8 * (byteOrder == 0 ? b : pixelBytes - 1 - b));
-            int rgb[3];
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = int((v & masks[c]) >> qCountTrailingZeroBits(masks[c])) & 0xff;
-            img.setPixel(int(x), int(y), qRgb(rgb[0], rgb[1], rgb[2]));
-        }
-    }
-    return img;
-}
 
 // The colour of the toolbar's buttons and of the peg board, also under the
 // shade of an alert, and of neither the black margin nor a window not painted
@@ -139,9 +103,8 @@ class RealWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RealWindow, fillsTheScreenAndFollowsAResizeOfTheNormalWindow)
 {
-    for (const char *needed : {"Xvfb", "xdotool", "xwd", "xprop"})
-        if (tool(needed).isEmpty())
-            GTEST_SKIP() << needed << " is not installed (tools/deps.sh installs it)";
+    if (const QString missing = missingTool({"Xvfb", "xdotool", "xwd", "xprop"}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (tools/deps.sh installs it)";
     if (GetParam().windowManager && tool("openbox").isEmpty())
         GTEST_SKIP() << "openbox is not installed (tools/deps.sh installs it)";
     const QString program = programPath();
@@ -174,10 +137,7 @@ TEST_P(RealWindow, fillsTheScreenAndFollowsAResizeOfTheNormalWindow)
     }
 
     QProcess display;
-    display.setProcessEnvironment(x.programEnvironment(home.path()));
-    display.setProcessChannelMode(QProcess::MergedChannels);
-    display.start(program, {});
-    ASSERT_TRUE(display.waitForStarted(5000));
+    ASSERT_TRUE(startWithConsole(display, program, {}, x.programEnvironment(home.path())));
     Console console(display);
     ASSERT_TRUE(console.waitFor(QStringLiteral("=== APP INIT END"), 1, QDeadlineTimer(20000)))
         << console.text().right(2000).toStdString();
@@ -227,11 +187,7 @@ TEST_P(RealWindow, fillsTheScreenAndFollowsAResizeOfTheNormalWindow)
         QStringLiteral("realwindow-%1-normal").arg(name));
     EXPECT_TRUE(normalFault.isEmpty()) << normalFault.toStdString();
 
-    display.terminate();
-    if (!display.waitForFinished(5000)) {
-        display.kill();
-        display.waitForFinished(5000);
-    }
+    stopProgram(display);
     if (GetParam().windowManager) {
         wm.terminate();
         wm.waitForFinished(5000);

@@ -62,6 +62,23 @@ QProcessEnvironment programEnvironment(const QString &home)
     return env;
 }
 
+bool startWithConsole(QProcess &p, const QString &path, const QStringList &args, const QProcessEnvironment &env)
+{
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(path, args);
+    return p.waitForStarted(5000);
+}
+
+void stopProgram(QProcess &p)
+{
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
 bool Console::waitFor(const QString &text, int count, QDeadlineTimer until)
 {
     while (m_text.count(text) < count) {

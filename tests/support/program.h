@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace plvtest {
 
@@ -26,6 +27,12 @@ QString programPath();
 // moved under `home`: its documents go to `home`/data/Plovara. The program
 // runs on the offscreen platform unless the caller says otherwise.
 QProcessEnvironment programEnvironment(const QString &home);
+
+// Starts a program with its console (standard output and errors as one
+// stream); false when it has not started within 5 s.
+bool startWithConsole(QProcess &p, const QString &path, const QStringList &args, const QProcessEnvironment &env);
+// Asks a program to end (SIGTERM) and kills it when it has not within 5 s.
+void stopProgram(QProcess &p);
 
 // Reads the program's console as it comes.
 class Console {

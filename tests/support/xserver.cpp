@@ -6,12 +6,21 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace plvtest {
 
 QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+QString missingTool(std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (tool(name).isEmpty())
+            return QString::fromLatin1(name);
+    return {};
 }
 
 std::optional<QByteArray> runClient(const QProcessEnvironment &env, const char *program, const QStringList &args)
@@ -23,6 +32,40 @@ std::optional<QByteArray> runClient(const QProcessEnvironment &env, const char *
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return p.readAllStandardOutput();
+}
+
+// A pixel takes three or four bytes; the header's bits per pixel may give
+// the depth instead, so the width of a line tells.
+QImage fromXwd(const QByteArray &dump)
+{
+    if (dump.size() < 100)
+        return {};
+    const auto *bytes = reinterpret_cast<const uchar *>(dump.constData());
+    auto field = [bytes](int i) { return qFromBigEndian<quint32>(bytes + 4 * i); };
+    const quint32 headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const quint32 byteOrder = field(7), bytesPerLine = field(12);
+    const quint32 masks[3] = {field(14), field(15), field(16)};
+    const qsizetype start = qsizetype(headerSize) + qsizetype(field(19)) * 12;
+    constexpr quint32 kZPixmap = 2;
+    if (format != kZPixmap || width == 0 || dump.size() < start + qsizetype(bytesPerLine) * height)
+        return {};
+    const quint32 pixelBytes = bytesPerLine / width >= 4 ? 4 : 3;
+    if (bytesPerLine < width * pixelBytes)
+        return {};
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar *p = bytes + start + qsizetype(y) * bytesPerLine + pixelBytes * x;
+            quint32 v = 0;
+            for (quint32 b = 0; b < pixelBytes; ++b)
+                v |= quint32(p[b]) << (8 * (byteOrder == 0 ? b : pixelBytes - 1 - b));
+            int rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = int((v & masks[c]) >> qCountTrailingZeroBits(masks[c])) & 0xff;
+            img.setPixel(int(x), int(y), qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    return img;
 }
 
 XServer::~XServer()

@@ -4,12 +4,14 @@
 // clients they drive it with.
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 namespace plvtest {
@@ -17,8 +19,15 @@ namespace plvtest {
 // The full path of an installed program, or empty.
 QString tool(const char *name);
 
+// The first of the programs that is not installed, or empty.
+QString missingTool(std::initializer_list<const char *> names);
+
 // Runs an X client to its end; its output, or nothing when it failed.
 std::optional<QByteArray> runClient(const QProcessEnvironment &env, const char *program, const QStringList &args);
+
+// A true-colour X window dump, as xwd writes it, as an image; null when the
+// dump is of another kind.
+QImage fromXwd(const QByteArray &dump);
 
 // Xvfb on a display number that no other server holds.
 class XServer {
