@@ -336,26 +336,6 @@ TicketColourConfigs TicketColourConfigs::fromJson(const QJsonObject &o)
     return c;
 }
 
-QJsonObject UserRole::toJson() const
-{
-    return QJsonObject{{"roleName", roleName}, {"roleScore", roleScore}, {"lockColour", lockColour}, {"passCode", passCode}};
-}
-
-std::optional<UserRole> UserRole::fromJson(const QJsonValue &v)
-{
-    if (!v.isObject())
-        return std::nullopt;
-    const QJsonObject o = v.toObject();
-    UserRole r;
-    r.roleName = o.value(QStringLiteral("roleName")).toString();
-    r.roleScore = o.value(QStringLiteral("roleScore")).toInt();
-    r.lockColour = o.value(QStringLiteral("lockColour")).toString();
-    const QJsonValue code = o.value(QStringLiteral("passCode"));
-    // Older files may hold a plain code as a number; it counts as its digits.
-    r.passCode = code.isDouble() ? QString::number(qint64(code.toDouble())) : code.toString();
-    return r;
-}
-
 Globals::Globals()
     : language(language::Table::builtIn())
     , ticketColourConfigs(TicketColourConfigs::builtIn())
@@ -390,22 +370,9 @@ Globals::Globals()
         {"Web Sale ORDERINFOLINE 4", 325},
         {"Web Sale ORDERINFOLINE 5", 326},
     });
-    defaultUserRoles = {
-        {QStringLiteral("Admin"), 9, QStringLiteral("ffe500"), kAdminDefaultPassCode},
-        {QStringLiteral("Manager"), 5, QStringLiteral("ff5500"), kManagerDefaultPassCode},
-    };
-    userRoles = defaultUserRoles;
     scenesWithLocks = scenes::lockedPages();
     configFilesToSend = {configFile, colourConfigFile, inputConfigFile};
     demoData = builtInDemoData();
-}
-
-void applyDefaultPassCodes()
-{
-    const std::pair<const char *, QString> keys[] = {{"adminDefaultPassCode", kAdminDefaultPassCode},
-                                                     {"managerDefaultPassCode", kManagerDefaultPassCode}};
-    for (size_t i = 0; i < std::size(keys) && i < G.defaultUserRoles.size(); ++i)
-        G.defaultUserRoles[i].passCode = G.config.textOr(QString::fromLatin1(keys[i].first), keys[i].second);
 }
 
 void resetGlobals()
@@ -415,7 +382,6 @@ void resetGlobals()
     G.config = Config(builtInConfig());
     G.defaults = Config(fLib::deepCopy(G.config.json()).toObject());
     applyDefaultPassCodes();
-    G.userRoles = G.defaultUserRoles;
 }
 
 QJsonObject builtInConfig()

@@ -133,15 +133,6 @@ struct TicketColourConfigs {
     static TicketColourConfigs fromJson(const QJsonObject &o);
 };
 
-struct UserRole {
-    QString roleName;
-    int roleScore = 0;
-    QString lockColour;
-    QString passCode;
-    QJsonObject toJson() const;
-    static std::optional<UserRole> fromJson(const QJsonValue &v);
-};
-
 // Build switches, fixed for the build; nothing changes them at run time.
 struct DevSwitches {
     bool restoreBackupActive = true;
@@ -261,14 +252,6 @@ struct Globals {
     std::vector<ChoiceEntry> toolbarDockOptions; // 1 TOP, 2 BOTTOM, 3 LEFT, 4 RIGHT
     std::vector<ChoiceEntry> ticketTitleOptions;
 
-    std::vector<UserRole> defaultUserRoles;
-    std::vector<UserRole> userRoles;
-    std::optional<int> currentRoleScoreUnlocked;
-    std::optional<QString> currentRoleNameUnlocked;
-    bool currentRoleIsEditing = false;
-    std::map<QString, int> lockIDs; // lock slot id -> score
-    QString lockFile = QStringLiteral("lock-ids");
-    QString userRoleFile = QStringLiteral("user-roles");
     QSet<QString> scenesWithLocks;
 
     int doubleTapDelay = 500; // ms
@@ -477,6 +460,11 @@ struct Globals {
     plat::Task importSettingsThread;
 
     // -- control panel --
+
+    // The user roles, the lock table and the role unlocked now; made by the
+    // control panel on first use.
+    struct ControlPanelState;
+    std::shared_ptr<ControlPanelState> controlPanel;
 };
 
 // `G` lives as long as the process. Start-up builds it with resetGlobals()
@@ -485,7 +473,8 @@ extern Globals G;
 void resetGlobals();
 
 // The default pass codes of the built-in roles are settings of the
-// installation: this copies them from `config` into `defaultUserRoles`.
+// installation: this copies them from `config` into the built-in roles of
+// the control panel.
 void applyDefaultPassCodes();
 
 // The built-in settings record, every key with its built-in value. It takes

@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "modules/controlPanel/state.h"
 #include "platform/anim.h"
 #include "platform/device.h"
 #include "platform/display.h"
@@ -251,8 +252,8 @@ TEST_F(SceneManagerTest, oldSetupNamesLeadToTheControlPanel)
 TEST_F(SceneManagerTest, headingCarriesTheRoleSuffixAndTurnsYellowOnlyOnLockableScreens)
 {
     probe({"scenes.cpUserOptions", "scenes.cpThemes", "scenes.cpClock"});
-    G.currentRoleIsEditing = true;
-    G.currentRoleNameUnlocked = QStringLiteral("Admin");
+    cpanel::moduleState().currentRoleIsEditing = true;
+    cpanel::moduleState().currentRoleNameUnlocked = QStringLiteral("Admin");
     const QString suffixed = "Users - Role ADMIN Editing Locks";
 
     sceneMan::gotoScene("scenes.cpUserOptions", kNow);

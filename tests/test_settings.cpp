@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "modules/controlPanel.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "platform/files.h"
@@ -261,15 +262,15 @@ TEST_F(SettingsTest, secretsNeverReachTheLogOrTheConsole)
 
 TEST_F(SettingsTest, rolePassCodesAreSettingsOfTheInstallation)
 {
-    EXPECT_EQ(G.defaultUserRoles.at(0).passCode, G.config.text(QStringLiteral("adminDefaultPassCode")));
+    EXPECT_EQ(cpanel::defaultUserRoles().at(0).passCode, G.config.text(QStringLiteral("adminDefaultPassCode")));
     QJsonObject file = builtInFile();
     file.insert(QStringLiteral("adminDefaultPassCode"), "1357");
     file.insert(QStringLiteral("managerDefaultPassCode"), "2468");
     writeRecord(G.configFile, file);
     fLib::loadConfig();
-    EXPECT_EQ(G.defaultUserRoles.at(0).passCode, QStringLiteral("1357"));
-    EXPECT_EQ(G.defaultUserRoles.at(1).passCode, QStringLiteral("2468"));
-    EXPECT_EQ(G.defaultUserRoles.at(0).roleName, QStringLiteral("Admin"));
+    EXPECT_EQ(cpanel::defaultUserRoles().at(0).passCode, QStringLiteral("1357"));
+    EXPECT_EQ(cpanel::defaultUserRoles().at(1).passCode, QStringLiteral("2468"));
+    EXPECT_EQ(cpanel::defaultUserRoles().at(0).roleName, QStringLiteral("Admin"));
 }
 
 // -- the colour file --
@@ -332,8 +333,8 @@ TEST_F(SettingsSharedStateTest, freshStateHoldsTheBuiltInTables)
     EXPECT_EQ(G.demoData.size(), 3);
     EXPECT_DOUBLE_EQ(G.pageHeaderBackgroundHeight, 23.1);
 
-    G.userRoles[0].passCode = QStringLiteral("9999");
-    EXPECT_EQ(G.defaultUserRoles[0].passCode, QStringLiteral("4261"));
+    cpanel::userRoles()[0].passCode = QStringLiteral("9999");
+    EXPECT_EQ(cpanel::defaultUserRoles()[0].passCode, QStringLiteral("4261"));
 }
 
 TEST_F(SettingsSharedStateTest, builtInSettingsDeriveFromTheTables)

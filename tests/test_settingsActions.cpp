@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "globals.h"
+#include "modules/controlPanel.h"
 #include "modules/export.h"
 #include "modules/flib.h"
 #include "modules/inputDevice.h"
@@ -278,7 +279,7 @@ TEST_F(ActionsTest, resetPutsTheBuiltInSettingsBackButThisDisplaysLink)
     fLib::saveConfig();
     putDocument(kColours, stampedSettings({}));
     putDocument(kInput, stampedSettings({{QStringLiteral("inputAssignments"), QJsonArray()}}));
-    putDocument(G.userRoleFile, "[]");
+    putDocument(cpanel::userRoleFile(), "[]");
     const QByteArray colours = documentsFile(kColours);
 
     press(menus::deleteConfigButtonHandler);
@@ -295,7 +296,7 @@ TEST_F(ActionsTest, resetPutsTheBuiltInSettingsBackButThisDisplaysLink)
     rebuildEnds();
     EXPECT_EQ(current(), scenes::kOrders);
     EXPECT_EQ(documentsFile(kColours), colours);
-    EXPECT_EQ(documentsFile(G.userRoleFile), QByteArray("[]"));
+    EXPECT_EQ(documentsFile(cpanel::userRoleFile()), QByteArray("[]"));
 
     // Without a settings file the reset only says so.
     ASSERT_TRUE(plat::removeFile(plat::pathFor(kConfig)));

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "globals.h"
+#include "modules/controlPanel.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/orderLib/backup.h"
@@ -173,7 +174,7 @@ void OrdersScene::show(Phase phase, const QVariantMap &params)
     if (phase == Phase::Will) {
         if (sceneParam(params, QStringLiteral("refreshOnly")).toBool())
             refreshAllTickets();
-        G.currentRoleScoreUnlocked.reset();
+        cpanel::clearUnlockedScore();
         return;
     }
     G.state.thisScene = name();
@@ -182,6 +183,7 @@ void OrdersScene::show(Phase phase, const QVariantMap &params)
     if (G.themeChanged)
         updateColours();
     sceneMan::callBack(name(), QStringLiteral("DIDSHOW"));
+    cpanel::resetAllLocks();
     oLib::showMagPanelAsToggled();
 }
 

@@ -217,20 +217,20 @@ plat::RectItem *newBackground(BackgroundOptions options)
     return bg;
 }
 
-QString newPageHeadingTitle(const QString &title)
+QString newPageHeadingTitle(const QString &title, const QString &page)
 {
-    const QString current = plat::director().currentName();
+    const QString current = page.isEmpty() ? plat::director().currentName() : page;
     if (isLockable(current) || current == scenes::kUserOptions)
         return title + cpanel::getTitleSuffix();
     return title;
 }
 
-PageHeading *newPageHeading(const QString &title, BackIcon back)
+PageHeading *newPageHeading(const QString &title, BackIcon back, const QString &page)
 {
-    const QString text = newPageHeadingTitle(title);
+    const QString text = newPageHeadingTitle(title, page);
     // The suffix is there exactly while a role edits locks.
     const bool editing = !cpanel::getTitleSuffix().isEmpty();
-    const bool yellow = editing && isLockable(plat::director().currentName());
+    const bool yellow = editing && isLockable(page.isEmpty() ? plat::director().currentName() : page);
 
     const QRectF menu = menuArea();
     const double barHeight = G.pageHeaderBackgroundHeight;

@@ -69,10 +69,12 @@ public:
     plat::TextItem *label = nullptr;
     plat::ImageItem *back = nullptr; // absent without the back icon
 };
+// `page` is the screen the heading is for; empty: the screen shown now. A
+// screen that builds its heading before it is shown names itself.
 enum class BackIcon { Show, Hide };
-PageHeading *newPageHeading(const QString &title, BackIcon back = BackIcon::Show);
+PageHeading *newPageHeading(const QString &title, BackIcon back = BackIcon::Show, const QString &page = {});
 // Only the title text, with the suffix of the unlocked role where it applies.
-QString newPageHeadingTitle(const QString &title);
+QString newPageHeadingTitle(const QString &title, const QString &page = {});
 
 // The back icon's touch listener: on "ended" goes to the last screen, or to
 // the fixed parent of the page shown.

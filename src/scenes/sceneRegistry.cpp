@@ -1,6 +1,8 @@
 #include "scenes/sceneRegistry.h"
 
 #include "scenes/archive.h"
+#include "scenes/controlPanel/panels.h"
+#include "scenes/controlPanel/userOptions.h"
 #include "scenes/null.h"
 #include "scenes/orderSummary.h"
 #include "scenes/orders.h"
@@ -70,11 +72,11 @@ const std::vector<SceneInfo> &registry()
         Row(kRestoreBackup).destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
         Row(kDeviceAssign).destroyOnExit().toolbar(ButtonSet::SettingsPages),
 
-        Row(kNewSetup).backTo(kOrders).locked().toolbar(ButtonSet::ControlPanel),
-        Row(kLayoutMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
-        Row(kThemesMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
-        Row(kTicketVisualMenu).backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
-        Row(kUserOptions).backTo(kNewSetup).outsideSceneList(),
+        Row(kNewSetup).builds<MainPanelScene>().backTo(kOrders).locked().toolbar(ButtonSet::ControlPanel),
+        Row(kLayoutMenu).builds<LayoutPanelScene>().backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kThemesMenu).builds<ThemesPanelScene>().backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kTicketVisualMenu).builds<TicketPanelScene>().backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
+        Row(kUserOptions).builds<UserOptionsScene>().backTo(kNewSetup).outsideSceneList(),
 
         Row(kTimerOptions).toolbar(ButtonSet::SettingsPages),
         Row(kColorTicketsMenu).backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
