@@ -15,6 +15,9 @@ namespace {
 
 class DialogTest : public PlatformTest {
 protected:
+    DialogTest() = default;
+    explicit DialogTest(Needs needs) : PlatformTest(std::move(needs)) {}
+
     static QGraphicsItem *button(const QString &label) { return itemNamed("Alert Button " + label); }
     static QGraphicsItem *key(const QString &label) { return itemNamed("Number Pad Key " + label); }
     static QString ok() { return language::text(161); }
@@ -209,6 +212,29 @@ TEST_F(DialogTest, passCodeShowsOneStarPerDigitAndEscClearsThemKeepingThePadOpen
     EXPECT_EQ(G.numberPad.field->text(), "");
     EXPECT_NE(dlgs::openNumberPad(), nullptr);
     EXPECT_EQ(a.calls, 0);
+}
+
+// The display on a full-HD monitor: the visible area reaches far beyond the
+// content area, so the dialog is large and so are its keys.
+class WideDialogTest : public DialogTest {
+protected:
+    WideDialogTest() : DialogTest(Needs().content(320, 480).window({1920, 1080}).geometry()) {}
+};
+
+TEST_F(WideDialogTest, keysOfALargePadLeaveTheEntryFieldUncovered)
+{
+    Answer a;
+    dlgs::NumberRequest r = requestInto(&a);
+    r.isPassword = true;
+    dlgs::GetNumber(r);
+    pressKeys({"4"});
+    saveScreen(renderStage(QSize(1920, 1080)), "number-pad-wide");
+    const double fieldBottom = G.numberPad.field->sceneBoundingRect().center().y() + 10;
+    for (const QString &k : {QString("1"), QString("2"), QString("3")})
+        EXPECT_GT(key(k)->sceneBoundingRect().top(), fieldBottom) << k.toStdString() << " lies below the field";
+    const QRectF box(G.dialogX - G.dialogWidth / 2, G.dialogY - G.dialogHeight / 2, G.dialogWidth, G.dialogHeight);
+    for (const QString &k : {QString("0"), ok()})
+        EXPECT_TRUE(box.contains(key(k)->sceneBoundingRect())) << k.toStdString() << " lies inside the box";
 }
 
 TEST_F(DialogTest, resultFunctionMayOpenTheNextPad)

@@ -271,6 +271,9 @@ void GetNumber(const NumberRequest &request)
     double firstRowY = fieldCentreY + 36;
     if (G.dialogWidth < tall)
         firstRowY += (tall - G.dialogWidth) / 2;
+    // On a large dialog the keys grow past the 36 units that separate their
+    // first row from the field; they must never cover the entry.
+    firstRowY = std::max(firstRowY, fieldCentreY + 10 + side / 10 + side / 2);
     // The four columns are centred on the box, so the pad stays inside it
     // on a narrow screen too.
     auto at = [&](int column, int row) {
