@@ -1,7 +1,7 @@
 #pragma once
 
 // The one shared state of the process, `G`, with the settings record
-// `config` and its built-in defaults.
+// `config` (app/settings.h).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "app/dates.h"
+#include "app/settings.h"
 #include "modules/language.h"
 #include "modules/orderLib/record.h"
 #include "modules/orderLib/grid.h"
@@ -29,43 +30,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// The settings record: JSON-shaped, because settings pages bind controls to
-// keys by name and the settings merge compares kinds key by key.
-class Config {
-public:
-    Config() = default;
-    explicit Config(QJsonObject o) : m_obj(std::move(o)) {}
-
-    double number(const QString &key) const { return m_obj.value(key).toDouble(); }
-    int integer(const QString &key) const { return int(m_obj.value(key).toDouble()); }
-    bool boolean(const QString &key) const { return m_obj.value(key).toBool(); }
-    QString text(const QString &key) const { return m_obj.value(key).toString(); }
-    QJsonValue value(const QString &key) const { return m_obj.value(key); }
-    QJsonObject object(const QString &key) const { return m_obj.value(key).toObject(); }
-    QJsonArray array(const QString &key) const { return m_obj.value(key).toArray(); }
-    bool contains(const QString &key) const { return m_obj.contains(key); }
-    void set(const QString &key, const QJsonValue &v) { m_obj.insert(key, v); }
-    void remove(const QString &key) { m_obj.remove(key); }
-
-    // The value when the key holds one of that kind, else the fallback.
-    double numberOr(const QString &key, double fallback) const;
-    bool booleanOr(const QString &key, bool fallback) const;
-    QString textOr(const QString &key, const QString &fallback) const;
-    // A member of a record-valued key ("pegBoard", "currentTheme").
-    QJsonValue member(const QString &record, const QString &key) const { return object(record).value(key); }
-    void setMember(const QString &record, const QString &key, const QJsonValue &v);
-
-    const QJsonObject &json() const { return m_obj; }
-    QJsonObject &json() { return m_obj; }
-
-private:
-    QJsonObject m_obj;
-};
-
-// Keys whose values are secrets: never logged, never printed; the files that
-// hold them are readable by their owner only.
-bool isSecretKey(const QString &key);
 
 // One entry of a fixed choice list (sound files, toolbar sides, ticket title
 // types): the English name, the text shown as the chosen value, and its
@@ -477,7 +441,3 @@ void resetGlobals();
 // the control panel.
 void applyDefaultPassCodes();
 
-// The built-in settings record, every key with its built-in value. It takes
-// the themes, the toolbar sides and the screen size from G, so G's tables
-// and screen bounds must be in place.
-QJsonObject builtInConfig();

@@ -1,0 +1,149 @@
+#include "app/settings.h"
+
+#include "modules/logging.h"
+
+#include <algorithm>
+#include <limits>
+
+QJsonValue Config::read(const QString &key, settings::Kind kind) const
+{
+    const QJsonValue v = m_obj.value(key);
+    const settings::Row *row = settings::rowFor(key, kind);
+    if (!row)
+        return v;
+    if (v.isUndefined() || v.isNull())
+        return row->builtIn();
+    if (settings::kindOf(v) == kind)
+        return v;
+    return wrongKind(key, row->builtIn());
+}
+
+QJsonValue Config::readMember(const QString &record, const QString &key, settings::Kind kind) const
+{
+    const QJsonValue v = object(record).value(key);
+    if (settings::kindOf(v) == kind)
+        return v;
+    const QJsonValue builtIn = settings::builtIn(record).toObject().value(key);
+    if (v.isUndefined() || v.isNull())
+        return builtIn;
+    return wrongKind(record + QLatin1Char('.') + key, builtIn);
+}
+
+QJsonValue Config::wrongKind(const QString &key, const QJsonValue &builtIn) const
+{
+    if (!m_warnedWrongKind.contains(key)) {
+        m_warnedWrongKind.insert(key);
+        const QJsonValue shown = isSecretKey(key) ? QJsonValue(logging::kMasked) : builtIn;
+        lprint(QStringLiteral("WARNING: setting ") + key + QStringLiteral(" has the wrong kind, using ")
+               + logging::logText(shown));
+    }
+    return builtIn;
+}
+
+int Config::integer(const QString &key) const
+{
+    return int(std::clamp(number(key), double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+double Config::memberNumber(const QString &record, const QString &key) const
+{
+    return readMember(record, key, settings::Kind::Number).toDouble();
+}
+
+QString Config::memberText(const QString &record, const QString &key) const
+{
+    return readMember(record, key, settings::Kind::Text).toString();
+}
+
+double Config::numberOr(const QString &key, double fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
+bool Config::booleanOr(const QString &key, bool fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+QString Config::textOr(const QString &key, const QString &fallback) const
+{
+    const QJsonValue v = m_obj.value(key);
+    return v.isString() ? v.toString() : fallback;
+}
+
+void Config::fillIn(const QString &key)
+{
+    const QJsonValue v = m_obj.value(key);
+    if (v.isUndefined() || v.isNull())
+        set(key, settings::builtIn(key));
+}
+
+void Config::set(const QString &key, const QJsonValue &v)
+{
+    m_obj.insert(key, v);
+    forgetWarnings(key);
+}
+
+void Config::remove(const QString &key)
+{
+    m_obj.remove(key);
+    forgetWarnings(key);
+}
+
+void Config::forgetWarnings(const QString &key)
+{
+    const QString memberPrefix = key + QLatin1Char('.');
+    m_warnedWrongKind.removeIf([&](const QString &k) { return k == key || k.startsWith(memberPrefix); });
+}
+
+void Config::setMember(const QString &record, const QString &key, const QJsonValue &v)
+{
+    QJsonObject o = object(record);
+    o.insert(key, v);
+    set(record, o);
+}
+
+namespace settings {
+
+std::optional<Range> range(const Config &config, const QString &key)
+{
+    const Row *row = rowFor(key);
+    if (!row)
+        return std::nullopt;
+    if (row->hasBoundKeys())
+        return Range{config.number(QLatin1String(row->min.key)), config.number(QLatin1String(row->max.key))};
+    if (row->lowestOnPage && row->highestOnPage)
+        return Range{double(*row->lowestOnPage), double(*row->highestOnPage)};
+    return std::nullopt;
+}
+
+} // namespace settings
+
+bool isSecretKey(const QString &key)
+{
+    static const QSet<QString> secrets{
+        QStringLiteral("szPassword"),
+        QStringLiteral("adminDefaultPassCode"),
+        QStringLiteral("managerDefaultPassCode"),
+        QStringLiteral("passCode"),
+    };
+    return secrets.contains(key);
+}
+
+QJsonObject builtInConfig()
+{
+    QJsonObject record;
+    for (const settings::Row &row : settings::rows()) {
+        if (row.scope != settings::Scope::BuiltIn)
+            continue;
+        record.insert(QLatin1String(row.key), row.builtIn());
+        for (const settings::BoundKey &bound : {row.min, row.max}) {
+            if (bound.key)
+                record.insert(QLatin1String(bound.key), bound.builtIn);
+        }
+    }
+    return record;
+}
