@@ -79,12 +79,6 @@ std::optional<int> recordNumber(const xml::XmlNode &data)
     return int(n);
 }
 
-void createSetting(const QString &key)
-{
-    if (!G.config.contains(key))
-        G.config.set(key, false);
-}
-
 // One wait per request: the till link resumes the task exactly once with
 // its report, on every path.
 plat::Task syncSteps(bool languageFromFile, bool showSuccess)
@@ -161,8 +155,8 @@ void readStatusKeys()
         if (!ok || (type != 163 && type != 164))
             continue;
         G.statuskeys[*record] = StatusKey{childText(*data, QStringLiteral("NAME")).value_or(QString()), *keyType};
-        createSetting(QStringLiteral("suppressWD") + QString::number(*record));
-        createSetting(QStringLiteral("suppressKV") + QString::number(*record));
+        G.config.fillIn(QStringLiteral("suppressWD") + QString::number(*record));
+        G.config.fillIn(QStringLiteral("suppressKV") + QString::number(*record));
     }
 }
 

@@ -32,7 +32,7 @@ struct StepFailed : std::runtime_error {
 
 int sceneDelay()
 {
-    return std::max(0, int(G.config.numberOr(QStringLiteral("sceneDelay"), 10)));
+    return std::max(0, G.config.integer(QStringLiteral("sceneDelay")));
 }
 
 // A screen that failed in its creation or show never arms the hand-shake,

@@ -56,24 +56,6 @@ QString Config::memberText(const QString &record, const QString &key) const
     return readMember(record, key, settings::Kind::Text).toString();
 }
 
-double Config::numberOr(const QString &key, double fallback) const
-{
-    const QJsonValue v = m_obj.value(key);
-    return v.isDouble() ? v.toDouble() : fallback;
-}
-
-bool Config::booleanOr(const QString &key, bool fallback) const
-{
-    const QJsonValue v = m_obj.value(key);
-    return v.isBool() ? v.toBool() : fallback;
-}
-
-QString Config::textOr(const QString &key, const QString &fallback) const
-{
-    const QJsonValue v = m_obj.value(key);
-    return v.isString() ? v.toString() : fallback;
-}
-
 void Config::fillIn(const QString &key)
 {
     const QJsonValue v = m_obj.value(key);
@@ -118,6 +100,13 @@ std::optional<Range> range(const Config &config, const QString &key)
     if (row->lowestOnPage && row->highestOnPage)
         return Range{double(*row->lowestOnPage), double(*row->highestOnPage)};
     return std::nullopt;
+}
+
+double bounded(const Config &config, const QString &key)
+{
+    const double v = config.number(key);
+    const std::optional<Range> r = range(config, key);
+    return r ? std::clamp(v, r->min, std::max(r->min, r->max)) : v;
 }
 
 } // namespace settings

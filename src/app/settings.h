@@ -41,11 +41,6 @@ public:
     double memberNumber(const QString &record, const QString &key) const;
     QString memberText(const QString &record, const QString &key) const;
 
-    // The value when the key holds one of that kind, else the fallback.
-    double numberOr(const QString &key, double fallback) const;
-    bool booleanOr(const QString &key, bool fallback) const;
-    QString textOr(const QString &key, const QString &fallback) const;
-
     // The value as the record holds it, of whatever kind, for the rules that
     // accept more than one (a password written as a number); also of keys
     // that only a settings file has.
@@ -82,6 +77,9 @@ struct Range {
     double max = 0;
 };
 std::optional<Range> range(const Config &config, const QString &key);
+// A number setting kept within its range, as `range` gives it (a settings
+// file may hold any number); one without a range as it stands.
+double bounded(const Config &config, const QString &key);
 
 } // namespace settings
 

@@ -63,7 +63,7 @@ void makeStartupLogo()
 {
     if (G.startupLogo)
         plat::destroyItem(G.startupLogo.data());
-    const double toolbar = G.config.numberOr(QStringLiteral("toolbarSize"), 40);
+    const double toolbar = G.config.number(QStringLiteral("toolbarSize"));
     const QSizeF size =
         fLib::fitInBox(1000, 320, G.screenWidth - 2 * toolbar, G.screenHeight - 2 * toolbar, false);
     auto *logo = new plat::ImageItem(plat::pathFor(QStringLiteral("images/ostrellogo.png"), plat::Dir::Resources),

@@ -72,10 +72,12 @@ QString maskedReply(const QString &text)
     return out;
 }
 
-double positiveSetting(const QString &key, double fallback)
+// A time or a rate of the till link; one that is not above 0 counts as its
+// built-in value.
+double positiveSetting(const QString &key)
 {
-    const QJsonValue v = G.config.value(key);
-    return v.isDouble() && v.toDouble() > 0 ? v.toDouble() : fallback;
+    const double v = G.config.number(key);
+    return v > 0 ? v : settings::builtIn(key).toDouble();
 }
 
 // Resumes the waiting task with its report. A task that is not waiting any
@@ -238,10 +240,13 @@ void Exchange::start()
     const QString host = G.config.text(QStringLiteral("szTillIPAddress")).trimmed();
     const QJsonValue portValue = G.config.value(QStringLiteral("port"));
     const int port = portValue.isDouble() ? portValue.toInt() : portValue.toString().toInt();
-    m_shortMs = int(positiveSetting(QStringLiteral("nShortTimeout"), 4.5) * 1000);
-    m_sendMs = int(positiveSetting(QStringLiteral("nGetDataTimeout"), 8) * 1000);
-    const double interval = positiveSetting(QStringLiteral("receiveTimerInterval"), 20);
-    m_pollLimit = int(kReplySeconds * positiveSetting(QStringLiteral("receiveTimerMultiplier"), 1000 / interval));
+    m_shortMs = int(positiveSetting(QStringLiteral("nShortTimeout")) * 1000);
+    m_sendMs = int(positiveSetting(QStringLiteral("nGetDataTimeout")) * 1000);
+    // Polls per second of waiting; a multiplier that is not above 0 follows
+    // the poll interval.
+    const double interval = positiveSetting(QStringLiteral("receiveTimerInterval"));
+    const double multiplier = G.config.number(QStringLiteral("receiveTimerMultiplier"));
+    m_pollLimit = int(kReplySeconds * (multiplier > 0 ? multiplier : 1000 / interval));
 
     lprint(tag("connectToTill"), QStringLiteral("Connecting to till:  %1 on port %2").arg(host).arg(port));
     if (port <= 0 || port > 65535) {
@@ -279,7 +284,7 @@ void Exchange::onConnected()
         return;
     plat::clock().cancel(m_connectTimer);
     m_connectTimer = 0;
-    const double protocol = positiveSetting(QStringLiteral("nProtocolInUse"), 2.2);
+    const double protocol = positiveSetting(QStringLiteral("nProtocolInUse"));
     m_socket->write("<DEVICEINFO><PROTOCOLVERSION>" + QByteArray::number(protocol, 'f', 1)
                     + "</PROTOCOLVERSION></DEVICEINFO>\r\n");
     const QString password = passwordSetting();
@@ -370,7 +375,7 @@ void Exchange::sendRequest()
         if (self && self->m_socket->bytesToWrite() > 0)
             self->fail(Failure::Poll, QStringLiteral("Timeout communicating with till"));
     });
-    const int interval = int(positiveSetting(QStringLiteral("receiveTimerInterval"), 20));
+    const int interval = int(positiveSetting(QStringLiteral("receiveTimerInterval")));
     m_pollTimer = plat::clock().repeat(interval, [self = QPointer<Exchange>(this)](plat::TimerId) {
         if (self)
             self->poll();

@@ -33,7 +33,7 @@ bool isImage(const QString &name)
 // Transfers need protocol 2.2; below it the user is told and nothing moves.
 bool protocolAllows(const QString &refusal)
 {
-    if (G.config.numberOr(QStringLiteral("nProtocolInUse"), 0) >= 2.2)
+    if (G.config.number(QStringLiteral("nProtocolInUse")) >= 2.2)
         return true;
     lprint(refusal);
     dlgs::showAlert({.title = QStringLiteral("COMMS ERROR"), .msg = refusal, .buttons = {QStringLiteral("OK")},

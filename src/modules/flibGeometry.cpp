@@ -29,7 +29,7 @@ void setPegBoard(double percent)
 {
     Config &c = G.config;
     const QString key = QStringLiteral("pegBoard");
-    int rows = int(c.member(key, QStringLiteral("rows")).toDouble());
+    int rows = int(c.memberNumber(key, QStringLiteral("rows")));
     if (auto r = pegBoardRows(percent))
         rows = *r;
     const double height = std::floor(G.screenHeight * percent / 100);
@@ -58,7 +58,7 @@ QString dockSide()
 {
     const QString key = G.orientation == QLatin1String("PORTRAIT") ? QStringLiteral("toolbarDockPortraitNo")
                                                                    : QStringLiteral("toolbarDockLandscapeNo");
-    const int no = int(G.config.numberOr(key, 4));
+    const int no = G.config.integer(key);
     if (no < 1 || no > int(G.toolbarDockOptions.size()))
         return QStringLiteral("RIGHT");
     return G.toolbarDockOptions.at(size_t(no - 1)).name;
@@ -112,6 +112,7 @@ void setGlobals()
     const bool tall = footerLines > 2 || footerText >= c.number(QStringLiteral("footerTextSizeMax")) * 0.5;
     c.set(QStringLiteral("footerHeightPixels"), footerText * (tall ? 3.5 : 2));
 
+    // Unlike the built-in value, a missing mode counts as off here.
     if (!c.contains(QStringLiteral("horizontalMode")))
         c.set(QStringLiteral("horizontalMode"), false);
     if (c.boolean(QStringLiteral("horizontalMode")))

@@ -44,14 +44,10 @@ bool onRelease(const ButtonPress &press, const QString &name, PressLine line, st
     return true;
 }
 
-// A whole-number setting within its bounds, which are settings too; the
-// built-in values stand in for what the settings lack.
-int boundedSetting(const QString &key, double fallback, const QString &minKey, double minFallback,
-                   const QString &maxKey, double maxFallback)
+// A whole-number setting within its bounds, which are settings too.
+int boundedSetting(const QString &key)
 {
-    const int lo = int(G.config.numberOr(minKey, minFallback));
-    const int hi = std::max(lo, int(G.config.numberOr(maxKey, maxFallback)));
-    return std::clamp(int(G.config.numberOr(key, fallback)), lo, hi);
+    return int(settings::bounded(G.config, key));
 }
 
 void scheduleDemoTickets()
@@ -60,10 +56,8 @@ void scheduleDemoTickets()
         lprint(QStringLiteral("WARNING: there are no demo tickets to create"));
         return;
     }
-    const int count = boundedSetting(QStringLiteral("numberDemoTickets"), 3, QStringLiteral("minDemoTickets"), 1,
-                                     QStringLiteral("maxDemoTickets"), 100);
-    const int interval = boundedSetting(QStringLiteral("demoTicketInterval"), 3, QStringLiteral("demoTicketIntervalMin"),
-                                        1, QStringLiteral("demoTicketIntervalMax"), 20);
+    const int count = boundedSetting(QStringLiteral("numberDemoTickets"));
+    const int interval = boundedSetting(QStringLiteral("demoTicketInterval"));
     for (int i = 1; i <= count; ++i) {
         const QString document = G.demoData.at((i - 1) % G.demoData.size());
         const qint64 delay = qint64(i) * interval * 1000;

@@ -52,13 +52,13 @@ void ArchiveScene::create(const QVariantMap &params)
     }
     G.state.thisScene = name();
 
-    if (G.config.booleanOr(QStringLiteral("peggingEnabled"), true) && !m_waterMark) {
+    if (G.config.boolean(QStringLiteral("peggingEnabled")) && !m_waterMark) {
         auto *mark = new plat::TextItem(language::text(106), kWaterMarkSize, view());
         mark->setBold(true);
         mark->setColor(themeColour(2, 0.25));
         plat::setObjectType(mark, QStringLiteral("DISPLAY TEXT"));
         plat::setObjectName(mark, QStringLiteral("Archive Watermark"));
-        const double pegHeight = G.config.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble();
+        const double pegHeight = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("height"));
         const QPointF centre(G.orderGridX + G.orderGridWidth / 2,
                              G.orderGridY + G.orderGridHeight + (pegHeight + kPegBoardGap) / 2);
         plat::placeAnchored(mark, centre, QPointF(0.5, 0.5));

@@ -79,12 +79,12 @@ QColor themeColour(int position)
 
 bool peggingEnabled()
 {
-    return G.config.booleanOr(QStringLiteral("peggingEnabled"), true);
+    return G.config.boolean(QStringLiteral("peggingEnabled"));
 }
 
 bool stripShown()
 {
-    return peggingEnabled() || G.config.booleanOr(QStringLiteral("clockForceEnabled"), true);
+    return peggingEnabled() || G.config.boolean(QStringLiteral("clockForceEnabled"));
 }
 
 } // namespace

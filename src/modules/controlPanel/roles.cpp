@@ -28,7 +28,7 @@ void takeDefaultCodes(Globals::ControlPanelState &s)
 {
     for (size_t i = 0; i < std::size(kDefaultCodeKeys) && i < s.defaultUserRoles.size(); ++i) {
         const QString key = QString::fromLatin1(kDefaultCodeKeys[i]);
-        s.defaultUserRoles[i].passCode = G.config.textOr(key, G.defaults.text(key));
+        s.defaultUserRoles[i].passCode = G.config.text(key);
     }
 }
 

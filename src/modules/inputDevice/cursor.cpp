@@ -225,7 +225,7 @@ QGraphicsObject *findTicket(int number, Directive directive)
         return nullptr;
     const std::optional<Found> onGrid = searchGroup(grid, number, directive);
     std::optional<Found> onBoard;
-    if (screen == scenes::kOrders && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
+    if (screen == scenes::kOrders && G.config.boolean(QStringLiteral("peggingEnabled")))
         onBoard = searchGroup(oLib::pegBoardContent(), number, directive);
     if (onGrid && onBoard)
         return gridFindWins(onGrid->number, onBoard->number, directive) ? onGrid->object : onBoard->object;
@@ -302,7 +302,7 @@ void doNum(const QString &key)
 {
     Trace trace("doNum");
     if (!G.config.value(kDirectEntry).isBool())
-        G.config.set(kDirectEntry, false);
+        G.config.set(kDirectEntry, settings::builtIn(kDirectEntry));
     const InputAssignment *row = assignmentFor(inputAssignments(), key);
     if (!row || !row->value)
         return;

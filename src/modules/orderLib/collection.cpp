@@ -18,7 +18,7 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 
 bool feedEnabled()
 {
-    return G.config.booleanOr(QStringLiteral("collectionEnabled"), false);
+    return G.config.boolean(QStringLiteral("collectionEnabled"));
 }
 
 int collectionPort()
@@ -161,12 +161,11 @@ bool sendToCollectionDisplay(const OrderRecord &record)
         logging::print(notSending);
         return false;
     }
-    if (G.config.value(QStringLiteral("wendaryEatInTakeOutFilter")).toBool(false) && !record.eatinText) {
+    if (G.config.boolean(QStringLiteral("wendaryEatInTakeOutFilter")) && !record.eatinText) {
         logging::print(notSending);
         return false;
     }
-    if (record.eatinRecord
-        && G.config.value(QStringLiteral("suppressWD") + *record.eatinRecord).toBool(false)) {
+    if (record.eatinRecord && G.config.boolean(QStringLiteral("suppressWD") + *record.eatinRecord)) {
         logging::print(QStringLiteral("WARNING: Suppressed by Status Key Type"));
         logging::print(notSending);
         return false;

@@ -31,7 +31,7 @@ QPointF placeOf(const OrderTicket *ticket)
 
 bool horizontalMode()
 {
-    return G.config.booleanOr(QStringLiteral("horizontalMode"), true);
+    return G.config.boolean(QStringLiteral("horizontalMode"));
 }
 
 // What one ticket's listener keeps between the phases of a touch, and
@@ -318,7 +318,7 @@ void installTicketTouch(OrderTicket *ticket)
 {
     PLV_VERIFY(ticket && ticket->bg, return);
     auto state = std::make_shared<DragState>();
-    const bool snap = G.config.booleanOr(QStringLiteral("snapToGrid"), true);
+    const bool snap = G.config.boolean(QStringLiteral("snapToGrid"));
     const QPointer<OrderTicket> self(ticket);
     // The listener sits on the ticket's background: the group itself has no
     // area to be touched, and touches on the header texts fall through to it.

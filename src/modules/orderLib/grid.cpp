@@ -37,20 +37,20 @@ GridSlots slotsOf(GridKind kind)
 
 QString themeName()
 {
-    return G.config.member(QStringLiteral("currentTheme"), QStringLiteral("name")).toString();
+    return G.config.memberText(QStringLiteral("currentTheme"), QStringLiteral("name"));
 }
 
 // The custom background or logo shows through the grid: the grid is then
 // all but invisible.
 bool gridOverCustomImage()
 {
-    return themeName() == QLatin1String("Brindleau") || G.config.booleanOr(QStringLiteral("customBackgroundEnabled"), false)
-        || G.config.booleanOr(QStringLiteral("customLogoEnabled"), false);
+    return themeName() == QLatin1String("Brindleau") || G.config.boolean(QStringLiteral("customBackgroundEnabled"))
+        || G.config.boolean(QStringLiteral("customLogoEnabled"));
 }
 
 bool horizontalMode()
 {
-    return G.config.booleanOr(QStringLiteral("horizontalMode"), true);
+    return G.config.boolean(QStringLiteral("horizontalMode"));
 }
 
 QColor tileColour(bool occupied)
@@ -71,14 +71,6 @@ void fillTile(TileIndex &index, int row, int col, bool occupied)
     e->tile->bg->setFill(tileColour(occupied));
 }
 
-int settingAtLeastOne(const QString &key, int fallback)
-{
-    const double v = G.config.numberOr(key, fallback);
-    if (!std::isfinite(v) || v < 1)
-        return 1;
-    return int(v);
-}
-
 } // namespace
 
 GridKind gridKindForStatus(const QString &orderStatus)
@@ -89,6 +81,11 @@ GridKind gridKindForStatus(const QString &orderStatus)
 QString gridKindName(GridKind kind)
 {
     return kind == GridKind::Archive ? QStringLiteral("ARCHIVE") : QStringLiteral("ORDER");
+}
+
+int gridCountSetting(const QString &key)
+{
+    return std::max(1, G.config.integer(key));
 }
 
 GridTile::GridTile(int row_, int col_, int num_, double x, double y, double width, double height,
@@ -164,8 +161,8 @@ plat::kit::ScrollView *createScrollView()
 plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optional<int> rowsArg, GridKind kind)
 {
     logging::enterFunction(QStringLiteral("createScrollGrid"), kModule);
-    const int cols = std::max(1, colsArg.value_or(settingAtLeastOne(QStringLiteral("columns"), 7)));
-    const int rows = std::max(1, rowsArg.value_or(settingAtLeastOne(QStringLiteral("rows"), 5)));
+    const int cols = std::max(1, colsArg.value_or(gridCountSetting(QStringLiteral("columns"))));
+    const int rows = std::max(1, rowsArg.value_or(gridCountSetting(QStringLiteral("rows"))));
     const bool horizontal = horizontalMode();
 
     GridSlots slots = slotsOf(kind);
@@ -278,8 +275,8 @@ bool getTileState(int row, int col, const QString &orderStatus)
 void markOccupied(int row, int col, bool occupied)
 {
     // Over both custom images the grid keeps the faint fill it was made with.
-    if (themeName() == QLatin1String("Brindleau") && G.config.booleanOr(QStringLiteral("customLogoEnabled"), false)
-        && G.config.booleanOr(QStringLiteral("customBackgroundEnabled"), false))
+    if (themeName() == QLatin1String("Brindleau") && G.config.boolean(QStringLiteral("customLogoEnabled"))
+        && G.config.boolean(QStringLiteral("customBackgroundEnabled")))
         return;
     fillTile(G.dropTargetIndex, row, col, occupied);
 }

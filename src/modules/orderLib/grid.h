@@ -26,6 +26,9 @@ enum class GridKind { Order, Archive };
 GridKind gridKindForStatus(const QString &orderStatus);
 // "ORDER" or "ARCHIVE".
 QString gridKindName(GridKind kind);
+// A count setting of the grids (`columns` or `rows`). A settings file may
+// hold less than 1, which counts as 1.
+int gridCountSetting(const QString &key);
 
 // A place on a grid, both counted from 1 (row 1 at the top).
 struct GridPos {

@@ -42,7 +42,7 @@ OrderTicket *getTicketByID(const QString &orderInd, const QGraphicsItem *contain
 void playSoundFile(int soundIndex)
 {
     plat::Sound &sound = plat::sound();
-    sound.setVolume(G.config.numberOr(QStringLiteral("soundVolume"), 80) / 100.0);
+    sound.setVolume(G.config.number(QStringLiteral("soundVolume")) / 100.0);
     const int busy = sound.playingCount();
     if (soundIndex == 1)
         return;
@@ -54,7 +54,7 @@ void playSoundFile(int soundIndex)
     }
     const QString file = G.soundFiles[size_t(soundIndex - 1)].name + QStringLiteral(".mp3");
     G.soundEffect = sound.load(plat::pathFor(QStringLiteral("sounds/") + file, plat::Dir::Resources));
-    if (G.soundEffect && busy <= G.config.numberOr(QStringLiteral("audioChannels"), 3))
+    if (G.soundEffect && busy <= G.config.number(QStringLiteral("audioChannels")))
         sound.play(*G.soundEffect);
 }
 

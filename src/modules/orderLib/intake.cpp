@@ -70,9 +70,8 @@ bool suppressedByStatusKey(const OrderRecord &record)
     const QString setting = QStringLiteral("suppressKV") + *record.eatinRecord;
     if (!G.config.contains(setting))
         return false;
-    const QJsonValue value = G.config.value(setting);
-    logging::print(setting, value);
-    if (!value.toBool())
+    logging::print(setting, G.config.value(setting));
+    if (!G.config.boolean(setting))
         return false;
     logging::print(QStringLiteral("WARNING: Suppressed by Status Key Type"));
     return true;

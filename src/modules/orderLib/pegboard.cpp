@@ -39,8 +39,7 @@ QColor appClockColour()
 
 bool isBrindleauTheme()
 {
-    return G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("name")).toString() ==
-           QLatin1String("Brindleau");
+    return G.config.memberText(QStringLiteral("currentTheme"), QStringLiteral("name")) == QLatin1String("Brindleau");
 }
 
 // Over the theme named "Brindleau" or a custom background or logo, the board
@@ -96,7 +95,7 @@ PegBoard *createPegBoard(QGraphicsItem *parent)
     auto *board = new PegBoard(parent);
 
     const QString sample = c.boolean(QStringLiteral("clockSuffix")) ? QStringLiteral("00:00AM") : QStringLiteral("00:00");
-    auto *clockText = new plat::TextItem(sample, c.numberOr(QStringLiteral("clockSize"), 24), board);
+    auto *clockText = new plat::TextItem(sample, c.number(QStringLiteral("clockSize")), board);
     clockText->setBold(true);
     clockText->setColor(appClockColour());
     plat::setObjectType(clockText, QStringLiteral("DISPLAY TEXT"));
@@ -119,8 +118,7 @@ PegBoard *createPegBoard(QGraphicsItem *parent)
     const double left = G.orderGridX + 1;
     const double top = G.orderGridY + G.orderGridHeight + kGap;
     const double width = std::max(0.0, G.orderGridWidth - clockSpace);
-    const double height =
-        std::max(0.0, c.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble() - kGap);
+    const double height = std::max(0.0, c.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("height")) - kGap);
     board->area = QRectF(left, top, width, height);
 
     if (c.boolean(QStringLiteral("peggingEnabled"))) {

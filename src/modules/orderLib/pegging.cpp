@@ -26,25 +26,9 @@ const QString kModule = QStringLiteral("ORDERLIB");
 constexpr int kRedrawDelayMs = 100;
 constexpr double kTapSlop = 10;
 
-bool flag(const char *key, bool fallback = false)
-{
-    return G.config.booleanOr(QLatin1String(key), fallback);
-}
-
-double number(const char *key, double fallback)
-{
-    return G.config.numberOr(QLatin1String(key), fallback);
-}
-
-double pegBoardSetting(const char *key, double fallback)
-{
-    const QJsonValue v = G.config.member(QStringLiteral("pegBoard"), QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : fallback;
-}
-
 int boardColumns()
 {
-    return std::max(1, int(pegBoardSetting("cols", 5)));
+    return std::max(1, int(G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("cols"))));
 }
 
 QColor themeColour(int position)
@@ -96,9 +80,9 @@ std::optional<QString> cellCovers(OrderRecord &record)
 
 void drawCell(PeggedTicket *cell, OrderRecord &record, const QString &title, double w, double h)
 {
-    const bool black = flag("peggedTicketToTimerColors");
-    const double s = std::floor(0.8 * number("timerTextSize", 12));
-    const double footerSize = number("footerTextSize", 6);
+    const bool black = G.config.boolean(QStringLiteral("peggedTicketToTimerColors"));
+    const double s = std::floor(0.8 * G.config.number(QStringLiteral("timerTextSize")));
+    const double footerSize = G.config.number(QStringLiteral("footerTextSize"));
 
     cell->bg = new plat::RectItem(0, 0, w, h, cell);
     plat::setObjectType(cell->bg, QStringLiteral("BACKGROUND"));
@@ -107,7 +91,7 @@ void drawCell(PeggedTicket *cell, OrderRecord &record, const QString &title, dou
 
     // A title that would need more lines than its box holds is shrunk onto
     // one line instead, so that it never runs into the footer texts.
-    const double titleSize = std::floor(0.9 * number("headerTextSize", 8));
+    const double titleSize = std::floor(0.9 * G.config.number(QStringLiteral("headerTextSize")));
     plat::TextItem *titleText = cellText(cell, title, titleSize);
     titleText->setWrapWidth(0.9 * w);
     titleText->setAlign(plat::TextItem::Align::Center);
@@ -253,9 +237,9 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
     if (record) {
         lprint(QStringLiteral("Unpegging Order... checknumber "), record->checkNumber.value_or(QString()));
         lprint(QStringLiteral("Unpegging Order... orderIndex "), key);
-        if (flag("pegtimersEnabled", true) && record->timer)
+        if (G.config.boolean(QStringLiteral("pegtimersEnabled")) && record->timer)
             record->timer->running = false;
-        if (flag("timersPersistAfterPeg")) {
+        if (G.config.boolean(QStringLiteral("timersPersistAfterPeg"))) {
             if (record->timer && record->timer->prevValue)
                 record->timerValue = record->timer->prevValue;
             else
@@ -295,8 +279,8 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
 
     const QString title = getTicketTitle(key);
     const int slot = getPegSpace(key);
-    const double w = pegBoardSetting("ticketWidth", 60);
-    const double h = pegBoardSetting("ticketHeight", 40);
+    const double w = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketWidth"));
+    const double h = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketHeight"));
 
     record->orderStatus = QStringLiteral("PEGGED");
     record->wasPegged = true;
@@ -310,12 +294,12 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
 
     record->timestamp = cachedDate(QStringLiteral("%c"));
 
-    if (!recreating && flag("timersEnabled", true) && record->timer) {
+    if (!recreating && G.config.boolean(QStringLiteral("timersEnabled")) && record->timer) {
         record->timer->prevValue = record->timerValue;
         record->timerValue.reset();
     }
 
-    if (flag("pegtimersEnabled", true)) {
+    if (G.config.boolean(QStringLiteral("pegtimersEnabled"))) {
         OrderTimer pegTimer = newCreatePegTimer(cell);
         if (record->timer)
             pegTimer.prevValue = record->timer->prevValue;
@@ -326,7 +310,7 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
         pegTimer.running = true;
         record->timer = pegTimer;
         record->timerValue = start;
-        showTimerText(cell, timerClockText(start, flag("displayHours")), w);
+        showTimerText(cell, timerClockText(start, G.config.boolean(QStringLiteral("displayHours"))), w);
     } else {
         showTimerText(cell, formatDate(G.clockFormat), w);
         if (record->timer)
@@ -353,7 +337,7 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
     G.selectedItemTicket = nullptr;
     G.selectedItemRow.reset();
 
-    if (flag("refreshOnFinish"))
+    if (G.config.boolean(QStringLiteral("refreshOnFinish")))
         toolBar::refreshButtonPress();
     if (!G.restoringBackup)
         saveOrders();
@@ -415,7 +399,8 @@ bool freePegSpace(const QString &key)
             break;
         }
     }
-    if (flag("peggingEnabled", true) && flag("pegBoardAutoRefresh"))
+    const Config &c = G.config;
+    if (c.boolean(QStringLiteral("peggingEnabled")) && c.boolean(QStringLiteral("pegBoardAutoRefresh")))
         refreshPegboard();
     return true;
 }
@@ -438,8 +423,8 @@ void refreshPegboard()
     plat::Group *content = pegBoardContent();
     if (!content)
         return;
-    const double w = pegBoardSetting("ticketWidth", 60);
-    const double h = pegBoardSetting("ticketHeight", 40);
+    const double w = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketWidth"));
+    const double h = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketHeight"));
     const int cols = boardColumns();
     for (QGraphicsItem *child : content->childItems()) {
         auto *cell = dynamic_cast<PeggedTicket *>(child);

@@ -23,19 +23,7 @@ constexpr int kMaxExtensions = 1000;
 
 bool horizontalMode()
 {
-    return G.config.booleanOr(QStringLiteral("horizontalMode"), true);
-}
-
-int rowsSetting()
-{
-    const double v = G.config.numberOr(QStringLiteral("rows"), 5);
-    return std::isfinite(v) && v >= 1 ? int(v) : 1;
-}
-
-int columnsSetting()
-{
-    const double v = G.config.numberOr(QStringLiteral("columns"), 7);
-    return std::isfinite(v) && v >= 1 ? int(v) : 1;
+    return G.config.boolean(QStringLiteral("horizontalMode"));
 }
 
 bool tileFree(const TileIndex &index, int row, int col)
@@ -60,7 +48,7 @@ GridPos rightmostTicket(const TileIndex &index)
 
 std::optional<GridPos> searchVertical(const TileIndex &index, int length)
 {
-    const int cols = columnsSetting();
+    const int cols = gridCountSetting(QStringLiteral("columns"));
     for (int row = 1; row <= index.rowCount(); ++row)
         for (int col = 1; col <= cols; ++col)
             if (fitsAt(index, {row, col}, length))
@@ -201,8 +189,7 @@ int calculateTicketLength(const QString &key)
     QStringList measuredLines;
     if (record->webshopInfo) {
         for (const char *setting : {"showOrderNotesLines", "showOrderInfoLines"})
-            if (!G.config.contains(QLatin1String(setting)))
-                G.config.set(QLatin1String(setting), true);
+            G.config.fillIn(QLatin1String(setting));
         const OrderWebshopInfo &web = *record->webshopInfo;
         if (G.config.boolean(QStringLiteral("showOrderNotesLines")) && web.orderNotes && !web.orderNotes->isEmpty()) {
             rowCount += 1 + int(web.orderNotes->size());
@@ -250,7 +237,7 @@ int calculateTicketLength(const QString &key)
     record->ticketLength = content;
 
     const double tiles = std::ceil((margin + content) / std::max(1.0, G.tileHeight));
-    return int(std::clamp(tiles, 1.0, double(rowsSetting())));
+    return int(std::clamp(tiles, 1.0, double(gridCountSetting(QStringLiteral("rows")))));
 }
 
 } // namespace oLib

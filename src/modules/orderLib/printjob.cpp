@@ -21,11 +21,6 @@ const QString kTitleOn = QStringLiteral("\u00A7D");
 const QString kTitleOff = QStringLiteral("\u00A7d");
 constexpr double kLeastPrintProtocol = 2.2;
 
-bool setting(const char *key)
-{
-    return G.config.booleanOr(QLatin1String(key), false);
-}
-
 QString orDash(const std::optional<QString> &text)
 {
     return text ? printText(*text) : QStringLiteral("-");
@@ -61,20 +56,20 @@ QString customerLines(const OrderCustomerInfo &c)
         if (field)
             k += printText(*field) + kLf;
     };
-    if (setting("printCustomerInfoSettingsName")) {
+    if (G.config.boolean(QStringLiteral("printCustomerInfoSettingsName"))) {
         if (c.firstName)
             k += printText(*c.firstName) + QLatin1Char(' ');
         line(c.lastName);
     }
-    if (setting("printCustomerInfoSettingsAddress")) {
+    if (G.config.boolean(QStringLiteral("printCustomerInfoSettingsAddress"))) {
         for (const auto *field : {&c.address1, &c.address2, &c.address3, &c.address4, &c.postCode})
             line(*field);
     }
-    if (setting("printCustomerInfoSettingsPhone")) {
+    if (G.config.boolean(QStringLiteral("printCustomerInfoSettingsPhone"))) {
         for (const auto *field : {&c.phone1, &c.phone2, &c.phone3})
             line(*field);
     }
-    if (setting("printCustomerInfoSettingsNotes")) {
+    if (G.config.boolean(QStringLiteral("printCustomerInfoSettingsNotes"))) {
         for (const auto *field : {&c.note1, &c.note2, &c.note3, &c.note4})
             line(*field);
     }
@@ -135,14 +130,14 @@ QString kitchenPrintBody(const OrderRecord &record, const QString &title, qint64
         body += itemLine(item.qty, item.name);
 
     const OrderWebshopInfo web = record.webshopInfo.value_or(OrderWebshopInfo{});
-    if (setting("printNotesToKP")) {
+    if (G.config.boolean(QStringLiteral("printNotesToKP"))) {
         QString notes;
         for (const QString &note : web.orderNotes.value_or(QStringList{}))
             notes += printText(note) + kLf;
         if (!notes.isEmpty())
             body += block(QStringLiteral("Online Order Notes:"), notes);
     }
-    if (setting("printInfoNotesToKP")) {
+    if (G.config.boolean(QStringLiteral("printInfoNotesToKP"))) {
         // The first information line is a source of the title, not a note.
         const QStringList info = web.orderInfo.value_or(QStringList{});
         QString lines;
@@ -151,7 +146,7 @@ QString kitchenPrintBody(const OrderRecord &record, const QString &title, qint64
         if (!lines.isEmpty())
             body += block(QStringLiteral("Order Info Notes:"), lines);
     }
-    if (setting("prinCustInfoToKP") && record.customerInfo) {
+    if (G.config.boolean(QStringLiteral("prinCustInfoToKP")) && record.customerInfo) {
         const QString lines = customerLines(*record.customerInfo);
         if (!lines.isEmpty())
             body += block(QStringLiteral("Customer Information:"), lines);
@@ -177,13 +172,13 @@ QString kitchenPrintJob(const QString &body)
 void printFinishedOrder(const QString &key, const QString &title)
 {
     const OrderRecord *record = G.orderData.find(key);
-    if (!record || record->orderStatus != QStringLiteral("FINISHED") || !setting("printToKP"))
+    if (!record || record->orderStatus != QStringLiteral("FINISHED") || !G.config.boolean(QStringLiteral("printToKP")))
         return;
-    if (setting("printNotesToKP"))
+    if (G.config.boolean(QStringLiteral("printNotesToKP")))
         lprint(QStringLiteral("Should print Online Order Notes To KP"));
-    if (setting("printInfoNotesToKP"))
+    if (G.config.boolean(QStringLiteral("printInfoNotesToKP")))
         lprint(QStringLiteral("Should print Order Info Notes To KP"));
-    if (setting("prinCustInfoToKP"))
+    if (G.config.boolean(QStringLiteral("prinCustInfoToKP")))
         lprint(QStringLiteral("Should print Customer Info To KP"));
     sendPrintJob(kitchenPrintJob(kitchenPrintBody(*record, title, plat::clock().epochSeconds())));
 }
@@ -191,7 +186,7 @@ void printFinishedOrder(const QString &key, const QString &title)
 void printItemsToKP(const std::vector<PartialPrintEntry> &rows)
 {
     lprint(QStringLiteral("Printing PARTIAL Ticket to KP"));
-    if (!setting("printWhenRowEdited") || rows.empty())
+    if (!G.config.boolean(QStringLiteral("printWhenRowEdited")) || rows.empty())
         return;
     const QString key = rows.front().index;
     const QString document = kitchenPrintJob(
@@ -205,7 +200,7 @@ void printItemsToKP(const std::vector<PartialPrintEntry> &rows)
 
 void sendPrintJob(const QString &document)
 {
-    const double protocol = G.config.numberOr(QStringLiteral("nProtocolInUse"), 0);
+    const double protocol = G.config.number(QStringLiteral("nProtocolInUse"));
     if (protocol < kLeastPrintProtocol - 1e-9) {
         lprint(QStringLiteral("WARNING: Kitchen print not sent: the till link speaks protocol ")
                + QString::number(protocol, 'g', QLocale::FloatingPointShortest)

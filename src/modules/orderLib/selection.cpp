@@ -250,7 +250,7 @@ bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, 
 
     outlineTickets(content, Qt::black);
     const bool ordersScreen = plat::director().currentName() == scenes::kOrders;
-    if (ordersScreen && G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
+    if (ordersScreen && G.config.boolean(QStringLiteral("peggingEnabled")))
         outlineTickets(pegBoardContent(), Qt::black);
     unmarkRows(ticket);
     unmarkRows(previous);
@@ -330,7 +330,7 @@ void doRowEvals(TicketList *list, int index)
     }
 
     row = list->params(index);
-    if (edit && row && row->edited && G.config.booleanOr(QStringLiteral("printWhenRowEdited"), false) &&
+    if (edit && row && row->edited && G.config.boolean(QStringLiteral("printWhenRowEdited")) &&
         !collected.empty())
         printEditedItems(collected);
 
@@ -348,7 +348,7 @@ void printEditedItems(const std::vector<PartialPrintItem> &items)
     if (items.empty())
         return;
     lprint(QStringLiteral("Printing PARTIAL Ticket to KP"));
-    if (!G.config.booleanOr(QStringLiteral("printWhenRowEdited"), false))
+    if (!G.config.boolean(QStringLiteral("printWhenRowEdited")))
         return;
     const QString firstKey = items.front().orderInd;
     const OrderRecord *first = G.orderData.find(firstKey);
@@ -371,7 +371,7 @@ void printEditedItems(const std::vector<PartialPrintItem> &items)
     lprint(document);
     lprint(rule);
 
-    const double protocol = G.config.numberOr(QStringLiteral("nProtocolInUse"), 0);
+    const double protocol = G.config.number(QStringLiteral("nProtocolInUse"));
     if (protocol < kLeastPrintProtocol - 1e-9) {
         lprint(QStringLiteral("WARNING: Partial print not sent: the till link speaks protocol ") +
                QString::number(protocol, 'g', QLocale::FloatingPointShortest) +

@@ -90,7 +90,7 @@ void showTicketCounts(const TicketCounts &counts)
 {
     const Globals::CountTiles &tiles = G.countTiles;
     writeCount(tiles.liveStatTxt, counts.live);
-    if (G.config.booleanOr(QStringLiteral("peggingEnabled"), true))
+    if (G.config.boolean(QStringLiteral("peggingEnabled")))
         writeCount(tiles.pegStatTxt, counts.pegged);
     writeCount(tiles.greenStatText, counts.green);
     writeCount(tiles.amberStatText, counts.amber);
@@ -107,7 +107,7 @@ void countLiveTickets()
 
 void cullFinishedTickets(int finishedCount)
 {
-    if (finishedCount <= G.config.numberOr(QStringLiteral("maxFinishedTickets"), 20))
+    if (finishedCount <= G.config.number(QStringLiteral("maxFinishedTickets")))
         return;
     const qint64 now = plat::clock().epochSeconds();
     OrderTicket *oldest = nullptr;

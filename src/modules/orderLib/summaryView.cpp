@@ -27,10 +27,7 @@ QColor themeColour(int position)
 // hold any number.
 double summaryTextSize()
 {
-    const double low = G.config.numberOr(QStringLiteral("summaryTextSizeMin"), 6);
-    const double high = std::max(low, G.config.numberOr(QStringLiteral("summaryTextSizeMax"), 20));
-    const double size = G.config.numberOr(QStringLiteral("summaryTextSize"), 8);
-    return std::isfinite(size) ? std::clamp(size, low, high) : low;
+    return settings::bounded(G.config, QStringLiteral("summaryTextSize"));
 }
 
 double summaryRowHeight()
@@ -136,7 +133,7 @@ SummaryGroup *displaySummary(const std::vector<OrderSummaryEntry> &entries)
     G.sessionAverageTimer = group->sessionAverage;
 
     const double top = midY + bandHeight + 5;
-    const double pegStrip = G.config.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble();
+    const double pegStrip = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("height"));
     const double width = G.menuWidth - 40;
     const double height = G.orderGridHeight - (top - G.menuTop) + pegStrip - 40;
     plat::kit::ListView *list = summaryList(entries, width, height);

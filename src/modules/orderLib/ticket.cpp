@@ -39,16 +39,6 @@ QColor themeColour(int position, double alpha = 1)
     return i < G.themeColors.size() ? G.themeColors[i].color(alpha) : plat::rgbF(0.5, 0.5, 0.5, alpha);
 }
 
-bool boolSetting(const char *key)
-{
-    return G.config.boolean(QLatin1String(key));
-}
-
-double numberSetting(const char *key)
-{
-    return G.config.number(QLatin1String(key));
-}
-
 plat::TextItem *headerText(OrderTicket *ticket, const QString &text, double size, const QString &name)
 {
     auto *t = new plat::TextItem(text, size, ticket);
@@ -198,9 +188,9 @@ struct Header {
 void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title, std::optional<QString> covers,
                      int number, bool timerColours)
 {
-    const double hs = numberSetting("headerTextSize");
-    const double ts = numberSetting("timerTextSize");
-    const double fs = numberSetting("footerTextSize");
+    const double hs = G.config.number(QStringLiteral("headerTextSize"));
+    const double ts = G.config.number(QStringLiteral("timerTextSize"));
+    const double fs = G.config.number(QStringLiteral("footerTextSize"));
     const double w = G.tileWidth;
     const QColor ink = timerColours ? QColor(Qt::black) : themeColour(3);
     const double centreX = hd.o + w * 0.5;
@@ -228,22 +218,24 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
     ticket->ticketNumber =
         headerText(ticket, QString::number(number), ts, QStringLiteral("Ticket TICKET NUMBER Text Object"));
     ticket->ticketNumber->setBold(true);
-    ticket->ticketNumber->setColor(boolSetting("ticketToTimerColors") ? QColor(Qt::black) : themeColour(3));
+    const bool blackNumber = G.config.boolean(QStringLiteral("ticketToTimerColors"));
+    ticket->ticketNumber->setColor(blackNumber ? QColor(Qt::black) : themeColour(3));
     plat::placeAnchored(ticket->ticketNumber, QPointF(hd.o + 3, hd.o + 0.6 * ts), QPointF(0, 0.5));
-    if (boolSetting("hideTicketNumber"))
+    if (G.config.boolean(QStringLiteral("hideTicketNumber")))
         ticket->ticketNumber->setOpacity(0);
 }
 
 // The running timer of a live or recalled order, and the recall stamp.
 void drawRunningTimer(OrderTicket *ticket, OrderRecord &record, const Header &hd, bool timerColours)
 {
-    const double ts = numberSetting("timerTextSize");
-    const double hs = numberSetting("headerTextSize");
+    const double ts = G.config.number(QStringLiteral("timerTextSize"));
+    const double hs = G.config.number(QStringLiteral("headerTextSize"));
     applyTimerModifiers(record);
-    if (boolSetting("timersEnabled")) {
+    if (G.config.boolean(QStringLiteral("timersEnabled"))) {
         startTimerValue(record);
         record.timer = newCreateOrderTimer(ticket);
-        const QString text = timerClockText(record.timerValue.value_or(0), boolSetting("displayHours"));
+        const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
+        const QString text = timerClockText(record.timerValue.value_or(0), withHours);
         ticket->timertxt = headerText(ticket, text, ts, QStringLiteral("Ticket Timer Text Object"));
         ticket->timertxt->setColor(timerColours ? QColor(Qt::black) : plat::rgbF(0, 1, 0));
         const double w88 = std::ceil(textWidth(QStringLiteral("88:88"), ts));
@@ -267,10 +259,10 @@ void drawRunningTimer(OrderTicket *ticket, OrderRecord &record, const Header &hd
 
 void drawFinishStamp(OrderTicket *ticket, const OrderRecord &record, const Header &hd)
 {
-    const double ts = numberSetting("timerTextSize");
-    const double hs = numberSetting("headerTextSize");
+    const double ts = G.config.number(QStringLiteral("timerTextSize"));
+    const double hs = G.config.number(QStringLiteral("headerTextSize"));
     const qint64 finished = record.timerValue.value_or(0);
-    const QString text = boolSetting("prepTimestampEnabled")
+    const QString text = G.config.boolean(QStringLiteral("prepTimestampEnabled"))
                              ? prepTimeText(finished - record.receivedTime.value_or(finished))
                              : formatDate(G.clockFormat, finished);
     ticket->timertxt = headerText(ticket, text, ts, QStringLiteral("Ticket Timer Text Object"));
@@ -297,7 +289,8 @@ OrderTicket *newTicketCard(int length, const Header &hd, bool timerColours)
 
 double headerBandHeight()
 {
-    return (numberSetting("headerTextSize") + numberSetting("timerTextSize")) * 1.55;
+    const Config &c = G.config;
+    return (c.number(QStringLiteral("headerTextSize")) + c.number(QStringLiteral("timerTextSize"))) * 1.55;
 }
 
 Header headerBand(double offset)
@@ -310,7 +303,7 @@ OrderTicket *drawPreview()
     lprint(QStringLiteral("Creating FAKE ticket!!!"));
     const int length = 2;
     const Header hd = headerBand(0);
-    const bool timerColours = boolSetting("ticketToTimerColors");
+    const bool timerColours = G.config.boolean(QStringLiteral("ticketToTimerColors"));
     OrderTicket *ticket = newTicketCard(length, hd, timerColours);
     ticket->isFake = true;
     ticket->name = QStringLiteral("Ticket for EXAMPLE TICKET");
@@ -403,7 +396,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     const int length = std::max(1, options.length);
     const GridKind kind = gridKindForStatus(status);
     plat::kit::ScrollView *grid = kind == GridKind::Order ? G.orderScrollView.data() : G.recallScrollView.data();
-    const bool timerColours = boolSetting("ticketToTimerColors") && !finished;
+    const bool timerColours = G.config.boolean(QStringLiteral("ticketToTimerColors")) && !finished;
     const Header hd = headerBand(1);
 
     OrderTicket *ticket = newTicketCard(length, hd, timerColours);
@@ -474,12 +467,12 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     // The list's own rows decide, not the stored content height: that one is
     // a forecast made before the list existed, and leaves out rows (sort
     // headers without a sort key) that the list shows.
-    if (boolSetting("fixedLengthTickets") || items->viewHeight() < rowsHeight(items))
+    if (G.config.boolean(QStringLiteral("fixedLengthTickets")) || items->viewHeight() < rowsHeight(items))
         drawMoreMarker(ticket);
 
     saveOrdersAfterDrawing();
 
-    if (grid && status == QLatin1String("LIVE") && boolSetting("autoScrollToNewTicket") &&
+    if (grid && status == QLatin1String("LIVE") && G.config.boolean(QStringLiteral("autoScrollToNewTicket")) &&
         plat::director().currentName() == scenes::kOrders)
         selectTicket(ticket, RowCursor::FirstRow, toolBar::InputMethod::NewTicket);
 

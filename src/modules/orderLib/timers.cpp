@@ -9,7 +9,6 @@
 #include "modules/toolbar/toolbar.h"
 #include "platform/kit/scrollview.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace oLib {
@@ -21,17 +20,6 @@ bool isLiveStatus(const QString &status)
     return status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
 }
 
-qint64 setting(const char *key, qint64 fallback)
-{
-    const double v = G.config.numberOr(QLatin1String(key), double(fallback));
-    return std::isfinite(v) ? qint64(v) : fallback;
-}
-
-bool flag(const char *key, bool fallback = false)
-{
-    return G.config.booleanOr(QLatin1String(key), fallback);
-}
-
 // Shows the value on the object's timer text. The first negative value a
 // timer record shows moves the text left by the width of the "-", so that
 // the digits stay where they were.
@@ -39,7 +27,7 @@ void showValue(const TimerFace &face, OrderTimer &timer, qint64 value)
 {
     if (!face.timertxt)
         return;
-    const bool withHours = flag("displayHours");
+    const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
     if (value < 0 && !timer.isNegative) {
         face.timertxt->setText(timerClockText(-value, withHours));
         const double before = face.timertxt->width();
@@ -91,7 +79,7 @@ void stepTimer(QGraphicsItem *item, TimerDirection direction)
     if (decision.colour)
         setTimerColour(item, *decision.colour);
     if (decision.alert) {
-        const int sound = int(setting("selectedMaxTimeSound", 7));
+        const int sound = G.config.integer(QStringLiteral("selectedMaxTimeSound"));
         if (sound != 1) {
             G.soundEffect.reset();
             playSoundFile(sound);
@@ -148,7 +136,7 @@ void decreaseTime(QGraphicsItem *object)
 OrderTimer newCreateOrderTimer(const QGraphicsItem *)
 {
     OrderTimer t;
-    t.decrease = flag("timersCountDown", true);
+    t.decrease = G.config.boolean(QStringLiteral("timersCountDown"));
     t.increase = !t.decrease;
     t.running = true;
     return t;
@@ -157,7 +145,7 @@ OrderTimer newCreateOrderTimer(const QGraphicsItem *)
 OrderTimer newCreatePegTimer(const QGraphicsItem *)
 {
     OrderTimer t;
-    t.decrease = flag("pegtimersCountDown", true);
+    t.decrease = G.config.boolean(QStringLiteral("pegtimersCountDown"));
     t.increase = !t.decrease;
     t.running = true;
     return t;
@@ -175,9 +163,9 @@ void setTimerColour(QGraphicsItem *object, const TimerColour &colour)
 
     bool paintBackground = false;
     if (isLiveStatus(record->orderStatus))
-        paintBackground = flag("ticketToTimerColors");
+        paintBackground = G.config.boolean(QStringLiteral("ticketToTimerColors"));
     else if (record->orderStatus == QLatin1String("PEGGED"))
-        paintBackground = flag("peggedTicketToTimerColors");
+        paintBackground = G.config.boolean(QStringLiteral("peggedTicketToTimerColors"));
     else
         return;
 
@@ -233,14 +221,14 @@ std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerD
     TimerThresholds t;
     if (direction == TimerDirection::Up) {
         if (pegged) {
-            t.max = setting("pegtimerStartValue", 1200);
-            t.amber = setting("pegtimerAmberValue", 900);
+            t.max = G.config.integer(QStringLiteral("pegtimerStartValue"));
+            t.amber = G.config.integer(QStringLiteral("pegtimerAmberValue"));
         } else {
-            t.max = record.maxTime ? *record.maxTime : setting("timerStartValue", 1200);
-            t.amber = record.amberTime ? *record.amberTime : setting("timerAmberValue", 900);
+            t.max = record.maxTime ? *record.maxTime : G.config.integer(QStringLiteral("timerStartValue"));
+            t.amber = record.amberTime ? *record.amberTime : G.config.integer(QStringLiteral("timerAmberValue"));
         }
     } else {
-        t.amber = pegged ? setting("pegtimerAmberValue", 900) : setting("timerAmberValue", 900);
+        t.amber = G.config.integer(pegged ? QStringLiteral("pegtimerAmberValue") : QStringLiteral("timerAmberValue"));
     }
     return t;
 }
@@ -252,13 +240,13 @@ TimerDecision decideTimerStep(TimerDirection direction, const QString &orderStat
     const bool pegged = orderStatus == QLatin1String("PEGGED");
     if (!pegged && !isLiveStatus(orderStatus))
         return d;
-    const bool autoFinish = flag("autoFinishOnTimer");
-    const bool autoUnpeg = flag("autoUnpegOnTimer");
-    const bool atAmber = flag("unpegAtAmber");
+    const bool autoFinish = G.config.boolean(QStringLiteral("autoFinishOnTimer"));
+    const bool autoUnpeg = G.config.boolean(QStringLiteral("autoUnpegOnTimer"));
+    const bool atAmber = G.config.boolean(QStringLiteral("unpegAtAmber"));
     const qint64 amber = thresholds.amber;
 
     if (direction == TimerDirection::Up) {
-        const qint64 max = thresholds.max.value_or(setting("timerStartValue", 1200));
+        const qint64 max = thresholds.max.value_or(G.config.integer(QStringLiteral("timerStartValue")));
         if (!pegged && autoFinish && value >= max)
             d.action = TimerAction::Finish;
         // Unpegging at amber brings the order back from the amber threshold

@@ -32,7 +32,7 @@ QString currentScreen()
 
 bool peggingEnabled()
 {
-    return G.config.booleanOr(QStringLiteral("peggingEnabled"), true);
+    return G.config.boolean(QStringLiteral("peggingEnabled"));
 }
 
 double labelWidth(const QString &text, double size)
@@ -168,9 +168,9 @@ void createToolbar()
     G.toolbar.modes = {};
 
     const bool pegging = peggingEnabled();
-    const bool strip = pegging || G.config.booleanOr(QStringLiteral("clockForceEnabled"), true);
-    const double pegStrip = strip ? G.config.member(QStringLiteral("pegBoard"), QStringLiteral("height")).toDouble() : 0;
-    const double size = G.config.numberOr(QStringLiteral("toolbarSize"), 40);
+    const bool strip = pegging || G.config.boolean(QStringLiteral("clockForceEnabled"));
+    const double pegStrip = strip ? G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("height")) : 0;
+    const double size = G.config.number(QStringLiteral("toolbarSize"));
     const BarGeometry g = barGeometry({G.screenLeft, G.screenTop, G.screenWidth, G.screenHeight}, fLib::dockSide(),
                                       size, pegging, pegStrip, int(G.highlightColours.size()), labelWidth);
 
@@ -353,7 +353,7 @@ void refreshButtonPress()
     const QString screen = currentScreen();
     if (screen != kOrders && screen != kArchive)
         return;
-    const int delay = int(G.config.numberOr(QStringLiteral("sceneDelay"), 10));
+    const int delay = G.config.integer(QStringLiteral("sceneDelay"));
     plat::clock().once(delay, [screen](plat::TimerId) {
         QVariantMap params;
         params.insert(QStringLiteral("recreateOrders"), false);

@@ -34,11 +34,6 @@ using oLib::OrderRecord;
 using oLib::OrderTicket;
 using oLib::PeggedTicket;
 
-bool setting(const char *key, bool fallback)
-{
-    return G.config.booleanOr(QLatin1String(key), fallback);
-}
-
 bool isLive(const QString &status)
 {
     return status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
@@ -130,7 +125,7 @@ void finish(const Target &t, InputMethod method)
     OrderRecord &record = *t.record;
     if (!isLive(record.orderStatus) && record.orderStatus != QLatin1String("PEGGED"))
         return;
-    if (setting("timersEnabled", true)) {
+    if (G.config.boolean(QStringLiteral("timersEnabled"))) {
         if (record.timer)
             record.timer->running = false;
         else
@@ -156,7 +151,7 @@ void finish(const Target &t, InputMethod method)
 
     oLib::clearSelection();
     togglePressed(Mode::Finish, false);
-    if (setting("refreshOnFinish", false))
+    if (G.config.boolean(QStringLiteral("refreshOnFinish")))
         refreshButtonPress();
 }
 
@@ -250,7 +245,7 @@ void actionOrderTicket(InputMethod method)
 {
     TraceCall trace;
     const QString screen = plat::director().currentName();
-    const bool pegging = setting("peggingEnabled", true);
+    const bool pegging = G.config.boolean(QStringLiteral("peggingEnabled"));
     plat::kit::ScrollView *grid = screen == kArchive ? G.recallScrollView.data() : G.orderScrollView.data();
 
     oLib::outlineTickets(contentOf(grid), Qt::black);
@@ -289,7 +284,8 @@ void actionOrderTicket(InputMethod method)
         break;
     }
 
-    const bool autoScroll = setting("autoScrollToNewTicket", false) && screen == kOrders && !modes.finish;
+    const bool autoScroll =
+        G.config.boolean(QStringLiteral("autoScrollToNewTicket")) && screen == kOrders && !modes.finish;
     if (target && (method == InputMethod::InputDevice || autoScroll))
         scrollIntoView(target->object);
 
