@@ -105,6 +105,7 @@ Needs &Needs::toolbar()
 
 void PlatformTest::SetUp()
 {
+    settings::takeMisreadKeys();
     auto c = std::make_unique<plat::VirtualClock>();
     m_clock = c.get();
     plat::setDirector(nullptr);
@@ -153,6 +154,10 @@ void PlatformTest::SetUp()
 
 void PlatformTest::TearDown()
 {
+    // A setting read under a key the registry does not know, or as another
+    // kind than its row's, is a fault of the program.
+    const QStringList misread = settings::takeMisreadKeys();
+    EXPECT_TRUE(misread.isEmpty()) << "settings misread: " << misread.join(QStringLiteral(", ")).toStdString();
     sceneMan::removeAllScenes();
     toolBar::removeToolbar();
     logging::setConsoleSink({});
