@@ -20,6 +20,7 @@ struct ButtonPress {
     plat::TouchEvent::Phase phase = plat::TouchEvent::Phase::Ended;
     QString id;    // for the press line; empty: the button's usual name below
     QString scene; // the button's screen, where it has one
+    QString field; // the key of `config` of an option page's button, where it has one
     // A button with a lock slot hands its access check here: it runs the
     // action once access is granted, or never. Empty: no lock, the action
     // runs at once.

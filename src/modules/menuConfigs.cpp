@@ -1,7 +1,0 @@
-#include "modules/menuConfigs.h"
-
-namespace menus {
-
-void getMenuData() {}
-
-} // namespace menus
