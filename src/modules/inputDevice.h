@@ -18,10 +18,15 @@
 class QGraphicsObject;
 
 namespace plat {
+class Group;
 struct KeyEvent;
 }
 namespace oLib {
 class TicketList;
+}
+namespace menus {
+struct ButtonPress;
+struct SwitchRelease;
 }
 
 namespace inputDevices {
@@ -120,6 +125,56 @@ bool waitingForKey();
 // Where the page shows the echo of each key ("9 - NUM 1"); without it the
 // echo is only logged.
 void setEchoLine(KeyReceiver show);
+
+// -- the key-assignment page --
+
+// The page of the screen "scenes.deviceAssign": the layout switches and the
+// key table, where a tapped row takes the next key pressed. While it is
+// shown every key is echoed on its action line instead of acting. Each of
+// its controls and each assigned key is saved at once.
+
+// Reads "KVinputConfig.json" and builds the page; returns its group, which
+// the screen puts into its view.
+plat::Group *init();
+enum class SaveInput { No, Yes };
+// Puts the layout the settings ask for in force (vertical, else with
+// `bumpBarDefaults` horizontal, else the table as it stands), saves it when
+// asked, and rebuilds the page. Returns the page's inner group.
+plat::Group *checkSetBeKayDefaults(SaveInput save);
+// The parts of the page, each built anew into the inner group.
+void rePopulateScrollview();
+void doBeKayThreeStuff();
+void createScrollview();
+void doActionButtons();
+// A release on a row's action or key button: the row waits for the next key.
+enum class RowButton { Action, Key };
+void handleButtonEvent(int row, RowButton button);
+// Gives the key to the waiting row, shows it and saves the table.
+void setKeyAssignment(const QString &key);
+// The page's two message lines; nothing on any other screen.
+void doAssignMessage(const QString &text);
+void doActionMessage(const QString &text);
+// Writes "KVinputConfig.json" with the table in force, then the settings.
+void saveInputAssignments();
+// The handlers of "Set to Defaults", "Set to Vertical?" and "Numeric Mode".
+bool bekayDefaults2(const menus::ButtonPress &press);
+bool bekayVertical(const menus::SwitchRelease &release);
+bool numericModeHandler(const menus::SwitchRelease &release);
+// The page as it stands, for its screen and its tests: the row that waits
+// for a key (from 1; 0 when none), the label of a row's action and key
+// buttons, and the message lines' texts.
+int waitingRow();
+QString actionButtonLabel(int row);
+QString keyButtonLabel(int row);
+QString assignLine();
+QString actionLine();
+// The set-up (a layout, the entry mode, or a key while a layout was in
+// force) was changed since the page was built.
+bool setupChangedOnPage();
+// The page is gone: an open wait for a key ends and the echo stops. After a
+// change of the set-up every order is deleted 1000 ms later and the screens
+// are rebuilt, ending on the control panel.
+void leaveAssignPage();
 
 // -- the press actions (each acts on the selection and the toolbar) --
 

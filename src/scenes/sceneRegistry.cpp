@@ -1,6 +1,7 @@
 #include "scenes/sceneRegistry.h"
 
 #include "scenes/archive.h"
+#include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/panels.h"
 #include "scenes/controlPanel/userOptions.h"
 #include "scenes/null.h"
@@ -70,7 +71,7 @@ const std::vector<SceneInfo> &registry()
         Row(kArchive).builds<ArchiveScene>().toolbar(ButtonSet::Archive),
         Row(kOrderSummary).builds<OrderSummaryScene>().destroyOnExit(),
         Row(kRestoreBackup).destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
-        Row(kDeviceAssign).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+        Row(kDeviceAssign).builds<DeviceAssignScene>().destroyOnExit().toolbar(ButtonSet::SettingsPages),
 
         Row(kNewSetup).builds<MainPanelScene>().backTo(kOrders).locked().toolbar(ButtonSet::ControlPanel),
         Row(kLayoutMenu).builds<LayoutPanelScene>().backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),

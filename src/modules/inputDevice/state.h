@@ -8,7 +8,13 @@
 #include "modules/inputDevice.h"
 #include "platform/clock.h"
 
+#include "platform/kit/button.h"
+#include "platform/kit/scrollview.h"
+
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 struct Globals::InputDeviceState {
     inputDevices::KeyTable inputAssignments = inputDevices::horizontalLayout();
@@ -23,6 +29,23 @@ struct Globals::InputDeviceState {
     QString digits;
     bool entryPending = false;
     plat::TimerId commit = 0;
+
+    // The key-assignment page while it exists.
+    struct AssignPage {
+        int waitingRow = 0; // from 1; 0: none
+        struct RowButtons {
+            QPointer<plat::kit::Button> action;
+            QPointer<plat::kit::Button> key;
+        };
+        std::vector<RowButtons> rowButtons; // by row position
+        QPointer<plat::TextItem> assignLine;
+        QPointer<plat::TextItem> actionLine;
+        QPointer<plat::Group> pageGroup;
+        QPointer<plat::Group> inner;
+        QPointer<plat::kit::ScrollView> list;
+        bool setupChanged = false;
+    };
+    AssignPage page;
 };
 
 namespace inputDevices {
