@@ -147,7 +147,7 @@ TEST_P(ControlPanelScreen, theSubPanelsAndTheUsersPageOpenAndLeadBackToTheMainPa
 TEST_P(ControlPanelScreen, aPageNotInThisBuildLeavesThePanelAsItIsAndLogsOneLine)
 {
     pressSetup();
-    for (const char *button : {"Timers", "Sounds", "Orvella", "Bump Bar", "Demo Tickets", "View App Info"}) {
+    for (const char *button : {"Timers", "Sounds", "Orvella", "Demo Tickets", "View App Info"}) {
         SCOPED_TRACE(button);
         const qsizetype before = console.size();
         ASSERT_TRUE(press(button));
@@ -168,6 +168,18 @@ TEST_P(ControlPanelScreen, aPageThatLandsLaterIsOpenedByItsButton)
     plat::director().registerScene(scenes::kTimerOptions, [] { return std::make_unique<StandInScene>(); });
     ASSERT_TRUE(press("Timers"));
     EXPECT_EQ(current(), scenes::kTimerOptions);
+}
+
+TEST_P(ControlPanelScreen, theBumpBarButtonOpensTheKeyPageWhoseBackIconReturns)
+{
+    pressSetup();
+    ASSERT_TRUE(press("Bump Bar"));
+    ASSERT_EQ(current(), scenes::kDeviceAssign);
+    EXPECT_FALSE(G.BLOCK_INPUT);
+    for (const char *text : {"Bump Bar", "Set to Defaults", "Set to Vertical?", "Numeric Mode", "HOLD"})
+        EXPECT_TRUE(stageShowsText(text)) << text;
+    back();
+    EXPECT_EQ(current(), scenes::kNewSetup);
 }
 
 TEST_P(ControlPanelScreen, theUsersPageShowsItsButtonsForTheRoleUnlocked)

@@ -7,7 +7,9 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
+#include "scenes/controlPanel/optionPage.h"
 #include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
 #include "scenetouch.h"
 #include "support/fixture.h"
 
@@ -400,34 +402,64 @@ TEST_F(BuilderTest, aButtonColumnHandsEachPressItsIdAndScreen)
 
 // -- what a person sees --
 
+// The page as the control panel's pages are written: a list of rows handed
+// to the option page.
+std::vector<OptionItem> everyKind()
+{
+    static EveryKind kinds;
+    return kinds.items();
+}
+
+class EveryKindPage : public OptionPageScene {
+public:
+    EveryKindPage() : OptionPageScene({46, &everyKind}) {}
+};
+
+const QString kEveryKindPage = QStringLiteral("scenes.everyKind");
+
 class BuilderScreen : public PlatformTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    BuilderScreen() : PlatformTest(Needs().content(480, 320).window(GetParam().window).quietConsole().toolbar()) {}
+    BuilderScreen()
+        : PlatformTest(Needs().content(480, 320).window(GetParam().window).quietConsole().standIns({scenes::kNewSetup}).toolbar())
+    {
+    }
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        plat::director().registerScene(kEveryKindPage, [] { return std::make_unique<EveryKindPage>(); });
+        goTo(kEveryKindPage);
+    }
+    static OptionView *view()
+    {
+        auto *page = dynamic_cast<OptionPageScene *>(plat::director().scene(kEveryKindPage));
+        return page ? page->optionView() : nullptr;
+    }
 };
 
 TEST_P(BuilderScreen, aPageWithEveryKindOfControlIsLegibleAndNothingOverlaps)
 {
-    EveryKind kinds;
-    OptionPage page(kinds.items());
+    ASSERT_NE(view(), nullptr);
+    EXPECT_FALSE(G.BLOCK_INPUT);
     const QImage img = renderStage(GetParam().window);
     saveScreen(img, QStringLiteral("option-page-") + QLatin1String(GetParam().edge));
 
     for (const char *text : {"Number of Columns", "Moved Orders snap to grid?", "Clock Text Size", "Dock Toolbar",
-                             "KP Device Number", "Order Grid", "Snap", "24", "EDIT", "RIGHT"})
+                             "Order Grid", "Snap", "24"})
         EXPECT_TRUE(stageShowsText(QString::fromLatin1(text))) << text;
 
     // Scrolled to its end, the page shows its last rows.
-    plat::kit::ScrollView *scroll = page.view->scrollView();
+    plat::kit::ScrollView *scroll = view()->scrollView();
     scroll->setContentOffset(QPointF(0, -1e6));
     saveScreen(renderStage(GetParam().window), QStringLiteral("option-page-end-") + QLatin1String(GetParam().edge));
-    EXPECT_TRUE(stageShowsText(QStringLiteral("Show Changes")));
+    for (const char *text : {"Show Changes", "KP Device Number", "EDIT", "RIGHT"})
+        EXPECT_TRUE(stageShowsText(QString::fromLatin1(text))) << text;
     scroll->setContentOffset(QPointF(0, 0));
 
     // Every row lies within the width of the menu area beside the toolbar,
     // and no two rows (caption and control) overlap.
     const QRectF menu(G.menuLeft, -1e6, G.menuWidth, 2e6);
     std::vector<QRectF> boxes;
-    for (const QPointer<OptionRow> &row : page.view->rows()) {
+    for (const QPointer<OptionRow> &row : view()->rows()) {
         QRectF box = row->mapRectToScene(row->childrenBoundingRect());
         if (row->caption && !row->caption->text().isEmpty())
             box |= row->caption->mapRectToScene(row->caption->boundingRect());
@@ -437,6 +469,20 @@ TEST_P(BuilderScreen, aPageWithEveryKindOfControlIsLegibleAndNothingOverlaps)
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j)
             EXPECT_FALSE(boxes[i].intersects(boxes[j])) << "rows " << i << " and " << j;
+}
+
+TEST_P(BuilderScreen, thePageSavesWhatItsControlsWroteWhenItIsLeft)
+{
+    ASSERT_NE(view(), nullptr);
+    OnOffSwitch *snap = view()->displayObject(3);
+    ASSERT_NE(snap, nullptr);
+    tap(centreOf(snap));
+    EXPECT_FALSE(plat::fileExists(plat::pathFor(QStringLiteral("KVconfig.json"))));
+    goTo(scenes::kNewSetup);
+    const auto saved = plat::loadTable(QStringLiteral("KVconfig.json"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->toObject().value(QStringLiteral("snapToGrid")), QJsonValue(false));
+    EXPECT_EQ(G.state.lastScene, kEveryKindPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BuilderScreen, ::testing::ValuesIn(kSizes),

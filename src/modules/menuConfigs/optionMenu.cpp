@@ -6,12 +6,14 @@
 #include "modules/logging.h"
 #include "modules/menuConfigs/controls.h"
 #include "modules/menuConfigs/setting.h"
+#include "modules/settingsBinding.h"
 #include "modules/toolbar/items.h"
 #include "platform/kit/button.h"
 #include "platform/kit/scrollview.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace menus {
 
@@ -220,15 +222,11 @@ private:
         return m;
     }
 
-    // The range of a stepper or slider: its item's, else the setting's own.
-    std::optional<setting::Range> rangeOf(const OptionItem &item)
+    // The range an item gives its stepper or slider; none: the setting's own.
+    static std::optional<settings::Range> itemRange(const OptionItem &item)
     {
         if (item.min && item.max)
-            return setting::Range{*item.min, *item.max};
-        if (std::optional<setting::Range> r = setting::range(item.field))
-            return r;
-        lprint(logging::tag(kModule, QStringLiteral("createOptionMenu")) + QStringLiteral("WARNING: ") + item.field +
-               QStringLiteral(" has no range; its control keeps the value"));
+            return settings::Range{*item.min, *item.max};
         return std::nullopt;
     }
 
@@ -236,33 +234,38 @@ private:
     {
         Made m;
         m.row = newRow(nullptr);
-        const int value = int(setting::number(item.field));
-        const setting::Range range = rangeOf(item).value_or(setting::Range{double(value), double(value)});
-        auto *s = new Stepper(value, int(range.min), int(range.max), m.row);
+        const QPointer<OptionView> view(m_view);
+        const QPointer<OptionRow> row(m.row);
+        // The value text follows every write of the bound stepper.
+        auto shown = [view, row, index] {
+            if (!view || !row || !row->labelObject)
+                return;
+            const OptionItem &it = view->items()[size_t(index)];
+            const int now = G.config.integer(it.field);
+            row->labelObject->setText(it.labelfield ? it.labelfield(now) : numberText(now));
+        };
+        const std::optional<settings::Range> range = itemRange(item);
+        Stepper *s = range ? settings::boundStepper(item.field, *range, m.row, shown)
+                           : settings::boundStepper(item.field, m.row, shown);
         s->setPos(kCaptionX, 0);
+        const int value = s->value();
         auto *valueText = text(item.labelfield ? item.labelfield(value) : numberText(value), kCaptionSize, black(), m.row);
         valueText->setPos(kCaptionX + s->width() + 10, 0);
         m.row->labelObject = valueText;
-        const QPointer<OptionView> view(m_view);
-        const QPointer<OptionRow> row(m.row);
-        s->onPress = [view, row, index](const plat::kit::StepperEvent &e) {
-            if (!view || !row)
-                return;
-            const OptionItem &it = view->items()[size_t(index)];
-            const QPointer<plat::TextItem> shown = row->labelObject;
-            const int now = e.target->value();
-            if (it.stepperHandler) {
+        if (item.stepperHandler) {
+            // The page's handler takes the place of the write; a label list
+            // still keeps the value text on its labels.
+            s->onPress = [view, row, index](const plat::kit::StepperEvent &e) {
+                if (!view || !row)
+                    return;
+                const OptionItem &it = view->items()[size_t(index)];
+                const QPointer<plat::TextItem> shownText = row->labelObject;
+                const int now = e.target->value();
                 it.stepperHandler(StepperPress{e.phase, e.target, row.data()});
-            } else if (e.phase == plat::kit::StepperPhase::Increment || e.phase == plat::kit::StepperPhase::Decrement) {
-                setting::write(it.field, now);
-            }
-            if (!shown)
-                return;
-            if (it.labelfield)
-                shown->setText(it.labelfield(now));
-            else if (!it.stepperHandler)
-                shown->setText(numberText(now));
-        };
+                if (shownText && it.labelfield)
+                    shownText->setText(it.labelfield(now));
+            };
+        }
         m.first = s;
         m.second = valueText;
         return m;
@@ -272,33 +275,36 @@ private:
     {
         Made m;
         m.row = newRow("switch");
-        const bool on = setting::flag(item.field);
-        auto *toggle = new OnOffSwitch(on, m.row);
+        const QPointer<OptionView> view(m_view);
+        const QPointer<OptionRow> row(m.row);
+        // After each write of the bound switch: the rest of its group goes
+        // off, and the value text follows.
+        auto written = [view, row, index] {
+            if (!view || !row)
+                return;
+            const OptionItem &it = view->items()[size_t(index)];
+            const bool on = G.config.boolean(it.field);
+            if (on && !it.switchGroup.isEmpty())
+                turnOthersOff(*view, index);
+            if (row->labelObject)
+                row->labelObject->setText(on ? it.on : it.off);
+        };
+        OnOffSwitch *toggle = settings::boundSwitch(item.field, m.row, written);
         toggle->setId(item.name);
         toggle->setPos(20, 0);
         m_view->setDisplayObject(index, toggle);
         if (item.hasValueText) {
-            auto *valueText = text(on ? item.on : item.off, kCaptionSize, black(), m.row);
+            auto *valueText = text(toggle->isOn() ? item.on : item.off, kCaptionSize, black(), m.row);
             valueText->setPos(20 + toggle->width() + 10, 0);
             m.row->labelObject = valueText;
             m.second = valueText;
         }
-        const QPointer<OptionView> view(m_view);
-        const QPointer<OptionRow> row(m.row);
-        toggle->onRelease = [view, row, index](const plat::kit::SwitchEvent &e) {
-            if (!view || !row)
-                return;
-            const OptionItem &it = view->items()[size_t(index)];
-            if (it.switchHandler) {
-                it.switchHandler(SwitchRelease{e.isOn, e.target, row.data()});
-                return;
-            }
-            if (e.isOn && !it.switchGroup.isEmpty())
-                turnOthersOff(*view, index);
-            setting::write(it.field, e.isOn);
-            if (row->labelObject)
-                row->labelObject->setText(e.isOn ? it.on : it.off);
-        };
+        if (item.switchHandler) {
+            toggle->onRelease = [view, row, index](const plat::kit::SwitchEvent &e) {
+                if (view && row)
+                    view->items()[size_t(index)].switchHandler(SwitchRelease{e.isOn, e.target, row.data()});
+            };
+        }
         m.first = toggle;
         return m;
     }
@@ -326,22 +332,22 @@ private:
     {
         Made m;
         m.row = newRow("slider");
-        const double value = setting::number(item.field);
-        const setting::Range range = rangeOf(item).value_or(setting::Range{value, value});
         constexpr double kWidth = 200;
-        auto *s = new Slider(kWidth, Slider::positionFor(value, range.min, range.max), m.row);
-        s->setPos(160 - kWidth / 2, 0);
-        auto *valueText = text(numberText(value), kCaptionSize, black(), m.row);
-        valueText->setPos(160 + kWidth / 2 + 45, 0);
-        m.row->labelObject = valueText;
         const QString field = item.field;
-        const QPointer<plat::TextItem> shown(valueText);
-        s->onChange = [field, range, shown](const plat::kit::SliderEvent &e) {
-            const double v = Slider::valueAt(e.value, range.min, range.max);
-            setting::write(field, v);
-            if (shown)
-                shown->setText(numberText(v));
+        // The value text is made after the slider; the write finds it here.
+        const auto shown = std::make_shared<QPointer<plat::TextItem>>();
+        auto written = [field, shown] {
+            if (*shown)
+                (*shown)->setText(numberText(G.config.number(field)));
         };
+        const std::optional<settings::Range> range = itemRange(item);
+        Slider *s = range ? settings::boundSlider(field, kWidth, *range, m.row, written)
+                          : settings::boundSlider(field, kWidth, m.row, written);
+        s->setPos(160 - kWidth / 2, 0);
+        auto *valueText = text(numberText(G.config.number(field)), kCaptionSize, black(), m.row);
+        valueText->setPos(160 + kWidth / 2 + 45, 0);
+        *shown = valueText;
+        m.row->labelObject = valueText;
         m.first = s;
         m.second = valueText;
         return m;
@@ -351,7 +357,8 @@ private:
     {
         Made m;
         m.row = newRow(nullptr);
-        auto *control = new SegmentedControl(item.segments, 80, int(setting::number(item.field)), m.row);
+        // The builder writes nothing itself: the page's handler decides.
+        SegmentedControl *control = settings::boundSegments(item.field, item.segments, 80, m.row);
         control->setPos(kCaptionX, 0);
         const QPointer<OptionView> view(m_view);
         const QPointer<OptionRow> row(m.row);

@@ -1,5 +1,6 @@
 #include "modules/menuConfigs/setting.h"
 
+#include "app/settingsRegistry.h"
 #include "globals.h"
 
 namespace menus::setting {
@@ -9,18 +10,10 @@ QJsonValue value(const QString &key)
     return G.config.value(key);
 }
 
-bool flag(const QString &key)
-{
-    return G.config.boolean(key);
-}
-
-double number(const QString &key)
-{
-    return G.config.number(key);
-}
-
 bool holdsNumber(const QString &key)
 {
+    if (const settings::Row *row = settings::find(key))
+        return row->kind == settings::Kind::Number;
     return G.config.value(key).isDouble();
 }
 
@@ -30,20 +23,9 @@ void write(const QString &key, const QJsonValue &v)
     G.config.set(QStringLiteral("changed"), true);
 }
 
-std::optional<Range> range(const QString &key)
+std::optional<settings::Range> range(const QString &key)
 {
-    // Two bounds are named apart from the rest.
-    QString lowKey = key + QStringLiteral("Min");
-    QString highKey = key + QStringLiteral("Max");
-    if (key == QLatin1String("numberDemoTickets")) {
-        lowKey = QStringLiteral("minDemoTickets");
-        highKey = QStringLiteral("maxDemoTickets");
-    }
-    const QJsonValue low = G.config.value(lowKey);
-    const QJsonValue high = G.config.value(highKey);
-    if (!low.isDouble() || !high.isDouble())
-        return std::nullopt;
-    return Range{low.toDouble(), high.toDouble()};
+    return settings::range(G.config, key);
 }
 
 } // namespace menus::setting

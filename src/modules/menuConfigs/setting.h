@@ -1,7 +1,11 @@
 #pragma once
 
-// The one place where the option-menu builder and the text entry read and
-// write the settings their controls are bound to.
+// The one place where the option-menu builder and the text entry reach the
+// settings beyond the bound controls of the settings registry: the value a
+// text input shows and stores, and the writes the builder makes itself (a
+// switch group, a segment number, a typed value).
+
+#include "app/settings.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -12,20 +16,14 @@ namespace menus::setting {
 
 // The value as `config` holds it, of whatever kind.
 QJsonValue value(const QString &key);
-bool flag(const QString &key);
-double number(const QString &key);
+// The setting holds a number: its row of the registry is a number row; a
+// key only a settings file has holds a number when its value is one.
 bool holdsNumber(const QString &key);
-
-// Writes the setting and marks the settings changed. Nothing is saved.
+// Writes the setting and marks the settings changed, as the bound controls
+// do. Nothing is saved.
 void write(const QString &key, const QJsonValue &v);
-
-// The range a stepper or slider gives a number setting when its item names
-// none: the setting's bound keys as `config` holds them; nothing when it
-// has none.
-struct Range {
-    double min = 0;
-    double max = 0;
-};
-std::optional<Range> range(const QString &key);
+// The range of a number setting: its bound keys as `config` holds them,
+// else the fixed limits of its page.
+std::optional<settings::Range> range(const QString &key);
 
 } // namespace menus::setting

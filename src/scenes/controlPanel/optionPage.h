@@ -1,0 +1,60 @@
+#pragma once
+
+// A settings page built from a list of option rows: the background, the
+// heading with its back icon and the option view, made once when the page
+// is created and kept across visits. A page of the control panel is one
+// small class:
+//
+//   class ClockPage : public OptionPageScene {
+//   public:
+//       ClockPage() : OptionPageScene({42, &clockItems}) {}
+//   };
+//
+// with `clockItems` returning the page's OptionItem list, and one row in
+// the screen table.
+
+#include "modules/menuConfigs.h"
+#include "platform/scene.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace plat {
+class RectItem;
+}
+
+class OptionPageScene : public plat::Scene {
+public:
+    struct Kind {
+        int title = 0;                                    // language text of the heading
+        std::vector<menus::OptionItem> (*items)() = nullptr; // the rows, made at create
+        bool scrollable = true;
+        bool savesOnHide = true; // the settings file is written as the page starts to hide
+    };
+    explicit OptionPageScene(Kind kind) : m_kind(kind) {}
+
+    void create(const QVariantMap &params) override;
+    // "will" shows the settings pages' toolbar buttons; "did" reports
+    // "DIDSHOW", which opens the input gate.
+    void show(Phase phase, const QVariantMap &params) override;
+    // "will" saves the settings (unless the page keeps nothing) and calls
+    // leaving(); "did" records the page as the last screen.
+    void hide(Phase phase, const QVariantMap &params) override;
+    void destroy() override;
+
+    menus::OptionView *optionView() const { return m_view.data(); }
+
+protected:
+    // After the rows are built: a page adds what goes under them (a column
+    // of large buttons from contentHeight() down), then remeasures.
+    virtual void extend(menus::OptionView *view) { Q_UNUSED(view); }
+    // As the page starts to hide, after the save: a page whose changes need
+    // the screens rebuilt asks for it here.
+    virtual void leaving() {}
+
+private:
+    Kind m_kind;
+    plat::RectItem *m_background = nullptr; // owned by the view
+    QPointer<menus::OptionView> m_view;
+};
