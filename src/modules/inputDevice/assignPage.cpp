@@ -18,6 +18,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace inputDevices {
 
@@ -202,19 +204,21 @@ void rePopulateScrollview()
     p.assignLine = newAssignLine(language::text(107));
 }
 
-void doBeKayThreeStuff()
+namespace {
+
+// The two option menus of the page, their descriptions `width` wide.
+std::pair<std::vector<menus::OptionItem>, std::vector<menus::OptionItem>> optionMenus(double width)
 {
-    Page &p = page();
     using menus::OptionItem;
     const QColor red = plat::rgbF(1, 0, 0);
     std::vector<OptionItem> first = {
-        OptionItem::description(language::text(286)).textColour(red),
-        OptionItem::description(language::text(235)),
+        OptionItem::description(language::text(286)).textWidth(width).textColour(red),
+        OptionItem::description(language::text(235)).textWidth(width),
         OptionItem::button(QStringLiteral("Set to Defaults"), bekayDefaults2, QStringLiteral("bumpBarDefaults"))
             .labelled(language::text(236)),
     };
     std::vector<OptionItem> second = {
-        OptionItem::description(language::text(285)),
+        OptionItem::description(language::text(285)).textWidth(width),
         OptionItem::onOff(QStringLiteral("Set to Vertical?"), QStringLiteral("bumpBarOrientation"))
             .labelled(language::text(237))
             .onSwitch(bekayVertical),
@@ -222,32 +226,45 @@ void doBeKayThreeStuff()
             .labelled(language::text(308))
             .onSwitch(numericModeHandler),
     };
-    // The two menus stand side by side where the screen is too short for
-    // one above the other and wide enough for two columns; either way their
-    // area scrolls when they do not fit.
+    return {std::move(first), std::move(second)};
+}
+
+constexpr double kDescriptionWidth = 140;
+
+} // namespace
+
+void doBeKayThreeStuff()
+{
+    Page &p = page();
     const QRectF area = optionsArea();
-    const bool sideBySide = area.width() / 2 >= kNarrowestColumn;
-    const double columnWidth = sideBySide ? area.width() / 2 : area.width();
-    const double width = std::min(140.0, columnWidth - 10);
-    for (OptionItem &item : first)
-        if (item.widgetType == QLatin1String("description"))
-            item.textWidth(width);
-    for (OptionItem &item : second)
-        if (item.widgetType == QLatin1String("description"))
-            item.textWidth(width);
     auto *column = new plat::kit::ScrollView(area.width(), area.height(), p.inner.data());
     column->setPos(area.topLeft());
     column->setScrollsHorizontally(false);
     column->setBackgroundVisible(false);
     plat::setObjectName(column, QStringLiteral("Bump Bar Options"));
-    menus::OptionView *menu1 = menus::createOptionMenu(std::move(first), false, true);
-    menu1->setParentItem(column->content());
-    menus::OptionView *menu2 = menus::createOptionMenu(std::move(second), false, true);
-    menu2->setParentItem(column->content());
-    if (sideBySide)
+
+    // One menu above the other where they fit; else side by side where the
+    // area is wide enough for two columns; else one above the other in the
+    // area, which then scrolls.
+    auto build = [&](double columnWidth) {
+        auto [first, second] = optionMenus(std::min(kDescriptionWidth, columnWidth - 10));
+        menus::OptionView *menu1 = menus::createOptionMenu(std::move(first), false, true);
+        menus::OptionView *menu2 = menus::createOptionMenu(std::move(second), false, true);
+        menu1->setParentItem(column->content());
+        menu2->setParentItem(column->content());
+        return std::pair(menu1, menu2);
+    };
+    auto [menu1, menu2] = build(area.width());
+    const bool fits = menu1->contentHeight() - 20 + menu2->contentHeight() <= area.height();
+    const double columnWidth = std::min(area.width() / 2, kDescriptionWidth + 30);
+    if (!fits && columnWidth >= kNarrowestColumn) {
+        delete menu1;
+        delete menu2;
+        std::tie(menu1, menu2) = build(columnWidth);
         menu2->setPos(columnWidth, 0);
-    else
+    } else {
         menu2->setPos(0, menu1->contentHeight() - 20);
+    }
     column->remeasure();
     plat::toBack(column);
 }

@@ -29,8 +29,8 @@ constexpr double kCaptionX = 10;
 constexpr double kRowGap = 30;
 constexpr double kCaptionSize = 9;
 constexpr double kHeadingHeight = 24;
-// A description never rises closer than this to the description above it.
-constexpr double kDescriptionGap = 3;
+// The least room between a row and the one under it.
+constexpr double kRowClearance = 3;
 constexpr double kValueBoxWidth = 100;
 
 QColor black()
@@ -109,7 +109,7 @@ private:
         // caption: the next row then starts clear of it.
         if (made.row) {
             const double bottom = made.row->mapRectToParent(made.row->childrenBoundingRect()).bottom();
-            m_y = std::max(m_y, bottom + kDescriptionGap + captionHalfHeight());
+            m_y = std::max(m_y, bottom + kRowClearance + captionHalfHeight());
         }
     }
 
@@ -144,7 +144,7 @@ private:
                 up = m_headingHeight / 2;
             const double top = m_y - h / 2 - up;
             if (m_prevKind == QLatin1String("description"))
-                up -= std::max(0.0, m_prevDescriptionBottom + kDescriptionGap - top);
+                up -= std::max(0.0, m_prevDescriptionBottom + kRowClearance - top);
             made.row->moveBy(0, -std::max(0.0, up));
             m_prevDescriptionHeight = h;
             m_prevDescriptionBottom = made.row->mapRectToParent(made.row->childrenBoundingRect()).bottom();

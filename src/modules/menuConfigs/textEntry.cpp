@@ -102,9 +102,10 @@ void closeOverlay(const std::optional<QString> &value, const QString &field, pla
     if (setting::holdsNumber(field)) {
         const std::optional<double> n = typedNumber(*value);
         if (!n) {
-            const QString typed = isPassword ? logging::kMasked : QLatin1Char('\'') + *value + QLatin1Char('\'');
+            const bool secret = isPassword || isSecretKey(field);
+            const QString typed = secret ? logging::kMasked : QLatin1Char('\'') + *value + QLatin1Char('\'');
             lprint(tag() + QStringLiteral("WARNING: ") + typed + QStringLiteral(" is not a number: ") + field +
-                   QStringLiteral(" keeps ") + (isPassword ? logging::kMasked : shownValue(before, false)));
+                   QStringLiteral(" keeps ") + (secret ? logging::kMasked : shownValue(before, false)));
             if (textLabel)
                 textLabel->setText(shownValue(before, isPassword));
             return;
