@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include "platform/errors.h"
+#include "platform/service.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -113,12 +114,6 @@ private:
     QTimer m_timer;
 };
 
-std::unique_ptr<Clock> &slot()
-{
-    static std::unique_ptr<Clock> c;
-    return c;
-}
-
 } // namespace
 
 std::unique_ptr<Clock> makeRealClock()
@@ -143,20 +138,17 @@ void VirtualClock::advance(qint64 ms)
 
 Clock &clock()
 {
-    auto &c = slot();
-    if (!c)
-        c = makeRealClock();
-    return *c;
+    return service<Clock, RealClock>();
 }
 
 void setClock(std::unique_ptr<Clock> c)
 {
-    slot() = std::move(c);
+    setService(std::move(c));
 }
 
 VirtualClock *virtualClock()
 {
-    return dynamic_cast<VirtualClock *>(slot().get());
+    return dynamic_cast<VirtualClock *>(serviceSlot<Clock>().get());
 }
 
 } // namespace plat

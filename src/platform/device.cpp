@@ -1,6 +1,7 @@
 #include "platform/device.h"
 
 #include "platform/app.h"
+#include "platform/service.h"
 #include "platform/stage.h"
 
 #include <QCoreApplication>
@@ -67,12 +68,6 @@ QString hardwareModel()
 #else
     return QString();
 #endif
-}
-
-std::unique_ptr<Device> &slot()
-{
-    static std::unique_ptr<Device> d;
-    return d;
 }
 
 } // namespace
@@ -223,15 +218,12 @@ void FakeDevice::setWindowMode(WindowMode m)
 
 Device &device()
 {
-    auto &d = slot();
-    if (!d)
-        d = std::make_unique<Device>();
-    return *d;
+    return service<Device>();
 }
 
 void setDevice(std::unique_ptr<Device> d)
 {
-    slot() = std::move(d);
+    setService(std::move(d));
 }
 
 } // namespace plat

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/service.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -12,12 +13,6 @@
 namespace plat {
 
 namespace {
-
-std::unique_ptr<HttpClient> &slot()
-{
-    static std::unique_ptr<HttpClient> c;
-    return c;
-}
 
 // Errors of the connection itself (refused, closed, timed out, host not
 // found, proxy trouble) mean no complete reply came, even when a status line
@@ -164,15 +159,12 @@ void HttpClient::complete(quint64 id, const HttpResponse &response)
 
 HttpClient &http()
 {
-    auto &c = slot();
-    if (!c)
-        c = std::make_unique<HttpClient>();
-    return *c;
+    return service<HttpClient>();
 }
 
 void setHttpClient(std::unique_ptr<HttpClient> c)
 {
-    slot() = std::move(c);
+    setService(std::move(c));
 }
 
 } // namespace plat

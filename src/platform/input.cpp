@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "platform/errors.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -149,25 +150,14 @@ bool Input::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-namespace {
-std::unique_ptr<Input> &slot()
-{
-    static std::unique_ptr<Input> i;
-    return i;
-}
-} // namespace
-
 Input &input()
 {
-    auto &i = slot();
-    if (!i)
-        i = std::make_unique<Input>();
-    return *i;
+    return service<Input>();
 }
 
 void setInput(std::unique_ptr<Input> i)
 {
-    slot() = std::move(i);
+    setService(std::move(i));
 }
 
 } // namespace plat

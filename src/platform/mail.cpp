@@ -1,5 +1,7 @@
 #include "platform/mail.h"
 
+#include "platform/service.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,12 +23,6 @@ bool plainAddress(const QString &a)
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return false;
     return true;
-}
-
-std::unique_ptr<MailSender> &slot()
-{
-    static std::unique_ptr<MailSender> s;
-    return s;
 }
 
 } // namespace
@@ -109,15 +105,12 @@ MailOutcome RecordingMailSender::compose(const MailRequest &request)
 
 MailSender &mailSender()
 {
-    auto &s = slot();
-    if (!s)
-        s = std::make_unique<SystemMailSender>();
-    return *s;
+    return service<MailSender, SystemMailSender>();
 }
 
 void setMailSender(std::unique_ptr<MailSender> s)
 {
-    slot() = std::move(s);
+    setService(std::move(s));
 }
 
 } // namespace plat

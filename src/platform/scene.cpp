@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/errors.h"
+#include "platform/service.h"
 #include "platform/stage.h"
 
 namespace plat {
@@ -151,25 +152,14 @@ QString Director::overlayName() const
     return m_overlay;
 }
 
-namespace {
-std::unique_ptr<Director> &slot()
-{
-    static std::unique_ptr<Director> d;
-    return d;
-}
-} // namespace
-
 Director &director()
 {
-    auto &d = slot();
-    if (!d)
-        d = std::make_unique<Director>();
-    return *d;
+    return service<Director>();
 }
 
 void setDirector(std::unique_ptr<Director> d)
 {
-    slot() = std::move(d);
+    setService(std::move(d));
 }
 
 } // namespace plat

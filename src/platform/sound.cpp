@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include "platform/errors.h"
+#include "platform/service.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -96,12 +97,6 @@ private:
     bool m_saidError = false;
 };
 
-std::unique_ptr<Sound> &slot()
-{
-    static std::unique_ptr<Sound> s;
-    return s;
-}
-
 } // namespace
 
 SoundBackend::~SoundBackend() = default;
@@ -185,15 +180,12 @@ void RecordingSoundBackend::finishAll()
 
 Sound &sound()
 {
-    auto &s = slot();
-    if (!s)
-        s = std::make_unique<Sound>();
-    return *s;
+    return service<Sound>();
 }
 
 void setSound(std::unique_ptr<Sound> s)
 {
-    slot() = std::move(s);
+    setService(std::move(s));
 }
 
 } // namespace plat

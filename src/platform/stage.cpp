@@ -1,6 +1,7 @@
 #include "platform/stage.h"
 
 #include "platform/display.h"
+#include "platform/service.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -44,12 +45,6 @@ protected:
 private:
     Stage *m_stage;
 };
-
-std::unique_ptr<Stage> &slot()
-{
-    static std::unique_ptr<Stage> s;
-    return s;
-}
 
 } // namespace
 
@@ -127,15 +122,12 @@ QGraphicsView *Stage::view()
 
 Stage &stage()
 {
-    auto &s = slot();
-    if (!s)
-        s = std::make_unique<Stage>();
-    return *s;
+    return service<Stage>();
 }
 
 void setStage(std::unique_ptr<Stage> s)
 {
-    slot() = std::move(s);
+    setService(std::move(s));
 }
 
 } // namespace plat

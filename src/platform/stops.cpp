@@ -1,6 +1,7 @@
 #include "platform/stops.h"
 
 #include "platform/errors.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,8 +48,7 @@ struct StopState {
 
 std::unique_ptr<StopState> &state()
 {
-    static std::unique_ptr<StopState> s;
-    return s;
+    return serviceSlot<StopState>();
 }
 
 void deliver(StopKind kind, const QString &what)
