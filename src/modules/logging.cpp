@@ -145,6 +145,18 @@ void exitFunction(const QString &functionName, const QString &moduleName)
     trace(functionName, moduleName, QStringLiteral(" << Exiting..."));
 }
 
+Trace::Trace(const char *functionName, const QString &moduleName)
+    : m_function(QString::fromLatin1(functionName))
+    , m_module(moduleName)
+{
+    enterFunction(m_function, m_module);
+}
+
+Trace::~Trace()
+{
+    exitFunction(m_function, m_module);
+}
+
 void saveLog(bool force)
 {
     if (G.PTDEBUGLOG.size() > G.maxDebugTableSize)

@@ -63,6 +63,20 @@ void appDebug(bool on);
 void enterFunction(const QString &functionName, const QString &moduleName);
 void exitFunction(const QString &functionName, const QString &moduleName);
 
+// Traces the entry into a function of a module when it is made, and the
+// exit when it goes out of scope, whichever way the function leaves.
+class Trace {
+public:
+    Trace(const char *functionName, const QString &moduleName);
+    ~Trace();
+    Trace(const Trace &) = delete;
+    Trace &operator=(const Trace &) = delete;
+
+private:
+    QString m_function;
+    QString m_module;
+};
+
 // Writes the buffer to the debug log when it holds more than
 // `maxDebugTableSize` entries, and again when `force` is set. The periodic
 // save passes false.

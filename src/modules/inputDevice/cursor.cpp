@@ -214,7 +214,7 @@ bool gridFindWins(int gridNumber, int pegNumber, Directive directive)
 
 QGraphicsObject *findTicket(int number, Directive directive)
 {
-    Trace trace("findTicket");
+    logging::Trace trace("findTicket", kModule);
     const QString screen = plat::director().currentName();
     const QGraphicsItem *grid = nullptr;
     if (screen == scenes::kOrders)
@@ -274,7 +274,7 @@ void chooseTicket(QGraphicsObject *ticket, ItemRow itemRow)
 
 void doMove(const QString &key)
 {
-    Trace trace("doMove");
+    logging::Trace trace("doMove", kModule);
     const InputAssignment *row = assignmentFor(inputAssignments(), key);
     const InputActionEntry *action = row ? inputAction(row->assign) : nullptr;
     if (!action)
@@ -300,7 +300,7 @@ void doMove(const QString &key)
 
 void doNum(const QString &key)
 {
-    Trace trace("doNum");
+    logging::Trace trace("doNum", kModule);
     if (!G.config.value(kDirectEntry).isBool())
         G.config.set(kDirectEntry, settings::builtIn(kDirectEntry));
     const InputAssignment *row = assignmentFor(inputAssignments(), key);

@@ -72,16 +72,6 @@ std::weak_ptr<Globals::InputDeviceState> stateHandle()
     return G.inputDevices;
 }
 
-Trace::Trace(const char *function) : name(QString::fromLatin1(function))
-{
-    logging::enterFunction(name, kModule);
-}
-
-Trace::~Trace()
-{
-    logging::exitFunction(name, kModule);
-}
-
 oLib::TicketList *itemListOf(QGraphicsObject *object)
 {
     auto *ticket = qobject_cast<oLib::OrderTicket *>(object);
@@ -90,7 +80,7 @@ oLib::TicketList *itemListOf(QGraphicsObject *object)
 
 void start()
 {
-    Trace trace("start");
+    logging::Trace trace("start", kModule);
     loadConfig();
     Globals::InputDeviceState &state = moduleState();
     if (state.listener)
@@ -123,7 +113,7 @@ bool onKeyEvent(const plat::KeyEvent &e)
 
 void checkAssignedActions(const QString &key)
 {
-    Trace trace("checkAssignedActions");
+    logging::Trace trace("checkAssignedActions", kModule);
     // A copy: an action may replace the table.
     const InputAssignment *found = assignmentFor(inputAssignments(), key);
     const std::optional<InputAssignment> row = found ? std::optional(*found) : std::nullopt;

@@ -57,15 +57,6 @@ Globals::InputDeviceState &moduleState();
 // G has replaced it.
 std::weak_ptr<Globals::InputDeviceState> stateHandle();
 
-// Logs the entry into a function of the module and its exit.
-struct Trace {
-    explicit Trace(const char *function);
-    ~Trace();
-    Trace(const Trace &) = delete;
-    Trace &operator=(const Trace &) = delete;
-    QString name;
-};
-
 // The item list of a ticket, nullptr for a pegged cell or anything else.
 oLib::TicketList *itemListOf(QGraphicsObject *object);
 

@@ -227,10 +227,7 @@ void loadOrders(const QString &callingFrom)
 
 void offerStartupRestore()
 {
-    fLib::enterFunction(QStringLiteral("offerStartupRestore"), kModule);
-    struct Exit {
-        ~Exit() { fLib::exitFunction(QStringLiteral("offerStartupRestore"), kModule); }
-    } exitTrace;
+    logging::Trace trace("offerStartupRestore", kModule);
 
     if (!fLib::doesFileExist(G.orderFile, plat::Dir::Documents))
         return;

@@ -37,12 +37,6 @@ QColor themeColour(int position)
     return i < G.themeColors.size() ? G.themeColors[i].color() : plat::rgbF(0.5, 0.5, 0.5);
 }
 
-struct Trace {
-    explicit Trace(const QString &function) : m_function(function) { fLib::enterFunction(m_function, kModule); }
-    ~Trace() { fLib::exitFunction(m_function, kModule); }
-    QString m_function;
-};
-
 plat::TextItem *cellText(PeggedTicket *cell, const QString &text, double size, QGraphicsItem *parent = nullptr)
 {
     auto *t = new plat::TextItem(text, size, parent ? parent : cell);
@@ -222,7 +216,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
 {
     if (!cell || cell->orderInd.isEmpty())
         return;
-    Trace trace(QStringLiteral("unpegOrder"));
+    logging::Trace trace("unpegOrder", kModule);
     const QString key = cell->orderInd;
     OrderRecord *record = G.orderData.find(key);
     if (record && record->orderStatus != QLatin1String("PEGGED")) {
@@ -259,7 +253,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
 
 PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
 {
-    Trace trace(QStringLiteral("pegOrder"));
+    logging::Trace trace("pegOrder", kModule);
     OrderRecord *record = G.orderData.find(key);
     if (!record) {
         lprint(logging::tag(kModule, QStringLiteral("pegOrder")), "ERROR: no order", key);

@@ -41,12 +41,6 @@ const QString kModule = QStringLiteral("ORDERLIB");
 constexpr int kReloadDelayMs = 10;
 constexpr double kLeastPrintProtocol = 2.2;
 
-struct Trace {
-    explicit Trace(const char *name) : function(QString::fromLatin1(name)) { fLib::enterFunction(function, kModule); }
-    ~Trace() { fLib::exitFunction(function, kModule); }
-    QString function;
-};
-
 bool editMode()
 {
     return toolBar::isPressed(toolBar::Mode::Edit);
@@ -231,7 +225,7 @@ void clearSelection()
 
 bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, std::optional<bool> edited)
 {
-    Trace trace("actionItemTouch");
+    logging::Trace trace("actionItemTouch", kModule);
     TicketRowParams *row = list ? list->params(index) : nullptr;
     if (!row) {
         logging::print(QStringLiteral("WARNING: Action Ignored... ROW IS NIL (actionItemTouch) - returning false"));
@@ -278,7 +272,7 @@ bool actionItemTouch(TicketList *list, int index, std::optional<bool> selected, 
 
 void doRowEvals(TicketList *list, int index)
 {
-    Trace trace("doRowEvals");
+    logging::Trace trace("doRowEvals", kModule);
     TicketRowParams *row = list ? list->params(index) : nullptr;
     if (!row || row->isFake || row->isMagPanel || list->kind() != TicketList::Kind::Items)
         return;

@@ -368,10 +368,7 @@ void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod me
 
 OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print)
 {
-    fLib::enterFunction(QStringLiteral("createOrderTicket"), kModule);
-    struct Exit {
-        ~Exit() { fLib::exitFunction(QStringLiteral("createOrderTicket"), kModule); }
-    } exitTrace;
+    logging::Trace trace("createOrderTicket", kModule);
 
     if (options.isFake)
         return drawPreview();

@@ -208,11 +208,6 @@ void recall(const Target &t, InputMethod method)
     togglePressed(Mode::Recall);
 }
 
-struct TraceCall {
-    TraceCall() { fLib::enterFunction(QStringLiteral("actionOrderTicket"), kModule); }
-    ~TraceCall() { fLib::exitFunction(QStringLiteral("actionOrderTicket"), kModule); }
-};
-
 } // namespace
 
 std::optional<ScrollMove> scrollMoveFor(QPointF offset, QSizeF view, const QRectF &object)
@@ -243,7 +238,7 @@ std::optional<ScrollMove> scrollMoveFor(QPointF offset, QSizeF view, const QRect
 
 void actionOrderTicket(InputMethod method)
 {
-    TraceCall trace;
+    logging::Trace trace("actionOrderTicket", kModule);
     const QString screen = plat::director().currentName();
     const bool pegging = G.config.boolean(QStringLiteral("peggingEnabled"));
     plat::kit::ScrollView *grid = screen == kArchive ? G.recallScrollView.data() : G.orderScrollView.data();
