@@ -113,14 +113,12 @@ QString printText(const QString &text)
             out += QStringLiteral("&gt;");
             break;
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                out += QStringLiteral("&#x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))
-                       + QLatin1Char(';');
-            else
-                out += c;
+            out += c;
         }
     }
-    return out;
+    // The references made above hold no control character, so they pass
+    // through unchanged.
+    return comms::escapeControls(out);
 }
 
 QString kitchenPrintBody(const OrderRecord &record, const QString &title, qint64 printTime)
