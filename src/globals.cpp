@@ -18,28 +18,6 @@ std::vector<ChoiceEntry> choices(const std::vector<std::pair<QString, int>> &nam
     return out;
 }
 
-std::vector<ThemeRecord> builtInThemes()
-{
-    const std::vector<std::pair<QString, QStringList>> rows{
-        {QStringLiteral("Plovara"), {"ffffff", "10433e", "77d4c9", "000000"}},
-        {QStringLiteral("Blue"), {"bce7ff", "619ab5", "ffffff", "000000"}},
-        {QStringLiteral("Violet"), {"C3C3E5", "443266", "F1F0FF", "8C489F"}},
-        {QStringLiteral("Sienna"), {"EECD86", "7A3E48", "E18942", "3D3242"}},
-        {QStringLiteral("Pink"), {"CECFCE", "B58AA5", "FFFFFF", "000000"}},
-        {QStringLiteral("DeepRed"), {"D46A6A", "801515", "FFAAAA", "550000"}},
-        {QStringLiteral("Forest"), {"B2F3AB", "1F421B", "83BA7D", "061405"}},
-        {QStringLiteral("TheGreys"), {"DBDBDB", "747474", "efefef", "000000"}},
-        {QStringLiteral("Mustard"), {"FFF6AA", "807515", "D4CA6A", "554C00"}},
-        {QStringLiteral("Brindleau"), {"282828", "db3a2d", "FFFFFF", "000000"}},
-    };
-    std::vector<ThemeRecord> themes;
-    int num = 1;
-    for (const auto &[name, colors] : rows)
-        themes.push_back({num++, QStringLiteral("default"), name, colors, std::nullopt});
-    themes.front().order = themes.front().colors;
-    return themes;
-}
-
 TicketColourConfigs::Category plainRows(int count)
 {
     TicketColourConfigs::Category rows;
@@ -95,26 +73,6 @@ QStringList builtInDemoData()
     };
 }
 
-QJsonArray toArray(const QStringList &l)
-{
-    return QJsonArray::fromStringList(l);
-}
-
-std::optional<QStringList> colourList(const QJsonValue &v)
-{
-    if (!v.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue &c : v.toArray()) {
-        if (!c.isString())
-            return std::nullopt;
-        out.append(c.toString());
-    }
-    if (out.size() != 4)
-        return std::nullopt;
-    return out;
-}
-
 QJsonValue categoryToJson(const TicketColourConfigs::Category &rows)
 {
     QJsonArray a;
@@ -160,31 +118,6 @@ TicketColourConfigs::Category categoryFromJson(const QJsonValue &v)
 QJsonObject ChoiceEntry::toJson() const
 {
     return QJsonObject{{"name", name}, {"label", label}, {"id", id}};
-}
-
-QJsonObject ThemeRecord::toJson() const
-{
-    QJsonObject o{{"num", num}, {"themeType", themeType}, {"name", name}, {"colors", toArray(colors)}};
-    if (order)
-        o.insert(QStringLiteral("order"), toArray(*order));
-    return o;
-}
-
-std::optional<ThemeRecord> ThemeRecord::fromJson(const QJsonValue &v)
-{
-    if (!v.isObject())
-        return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto colors = colourList(o.value(QStringLiteral("colors")));
-    if (!colors)
-        return std::nullopt;
-    ThemeRecord t;
-    t.num = o.value(QStringLiteral("num")).toInt();
-    t.themeType = o.value(QStringLiteral("themeType")).toString();
-    t.name = o.value(QStringLiteral("name")).toString();
-    t.colors = *colors;
-    t.order = colourList(o.value(QStringLiteral("order")));
-    return t;
 }
 
 QJsonObject TicketColourEntry::toJson() const
@@ -300,7 +233,6 @@ Globals::Globals()
     highlightColours = {QStringLiteral("FF0000"), QStringLiteral("0066FF"), QStringLiteral("33CC33"),
                         QStringLiteral("FF9900")};
     highlightColorSelected = highlightColours.front();
-    themes = builtInThemes();
     soundFiles = {
         {QStringLiteral("NONE"), QStringLiteral("NONE"), 1},
         {QStringLiteral("bell"), QStringLiteral("Bell"), 2},

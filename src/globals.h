@@ -50,19 +50,6 @@ struct Rgb {
     bool operator==(const Rgb &) const = default;
 };
 
-// A colour theme: four colours of six hexadecimal digits and, on the theme
-// in use, the order in which the screens use them as theme colours 1 to 4.
-struct ThemeRecord {
-    int num = 0;
-    QString themeType; // "default" (built in) or "custom"
-    QString name;
-    QStringList colors;
-    std::optional<QStringList> order;
-    QJsonObject toJson() const;
-    // Nothing when the value is not a record with four colours.
-    static std::optional<ThemeRecord> fromJson(const QJsonValue &v);
-};
-
 // One row of a ticket colour category.
 struct TicketColourEntry {
     QString name;
@@ -202,8 +189,8 @@ struct Globals {
     double menuHeight = 0;
     QString orientation = QStringLiteral("PORTRAIT");
 
-    std::vector<ThemeRecord> themes; // the built-in themes
-    // The current theme's four colours in its order (fillThemeColors).
+    // The current theme's four colours in its order (fillThemeColors); the
+    // built-in themes are in the themes module.
     std::vector<Rgb> themeColors;
 
     // Sound n is the file named after entry n with ".mp3"; entry 1 plays nothing.

@@ -6,6 +6,7 @@
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/themes.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
@@ -36,7 +37,7 @@ protected:
     }
     static void useTheme(const QString &name)
     {
-        for (const ThemeRecord &t : G.themes) {
+        for (const ThemeRecord &t : themes::builtInThemes()) {
             if (t.name != name)
                 continue;
             ThemeRecord current = t;

@@ -2,6 +2,7 @@
 #include "modules/controlPanel.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/themes.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 
@@ -32,10 +33,7 @@ protected:
     {
         PlatformTest::SetUp();
         // Start-up copies the built-in themes into the settings before the load.
-        QJsonArray themes;
-        for (const ThemeRecord &t : G.themes)
-            themes.append(t.toJson());
-        G.config.set(QStringLiteral("themes"), themes);
+        G.config.set(QStringLiteral("themes"), themes::builtInThemesJson());
     }
 
     QString path(const QString &name) const { return plat::pathFor(name); }
@@ -320,10 +318,12 @@ TEST_F(SettingsSharedStateTest, freshStateHoldsTheBuiltInTables)
     ASSERT_EQ(G.pegIndex.size(), 100u);
     EXPECT_TRUE(std::all_of(G.pegIndex.begin(), G.pegIndex.end(), [](const QString &s) { return s.isEmpty(); }));
     EXPECT_EQ(G.highlightColorSelected, QStringLiteral("FF0000"));
-    ASSERT_EQ(G.themes.size(), 10u);
-    EXPECT_EQ(G.themes.front().order, G.themes.front().colors);
-    EXPECT_TRUE(std::none_of(G.themes.begin() + 1, G.themes.end(), [](const ThemeRecord &t) { return t.order.has_value(); }));
-    EXPECT_EQ(G.themes.back().name, QStringLiteral("Brindleau"));
+    const std::vector<ThemeRecord> &builtInThemes = themes::builtInThemes();
+    ASSERT_EQ(builtInThemes.size(), 10u);
+    EXPECT_EQ(builtInThemes.front().order, builtInThemes.front().colors);
+    EXPECT_TRUE(std::none_of(builtInThemes.begin() + 1, builtInThemes.end(),
+                             [](const ThemeRecord &t) { return t.order.has_value(); }));
+    EXPECT_EQ(builtInThemes.back().name, QStringLiteral("Brindleau"));
     EXPECT_EQ(G.soundFiles.size(), 8u);
     EXPECT_EQ(G.ticketTitleOptions.size(), 13u);
     EXPECT_EQ(G.ticketTitleOptions.at(12).id, 13);
@@ -340,7 +340,7 @@ TEST_F(SettingsSharedStateTest, freshStateHoldsTheBuiltInTables)
 TEST_F(SettingsSharedStateTest, builtInSettingsDeriveFromTheTables)
 {
     const Config &c = G.defaults;
-    EXPECT_EQ(c.object(QStringLiteral("currentTheme")), G.themes.front().toJson());
+    EXPECT_EQ(c.object(QStringLiteral("currentTheme")), themes::builtInThemes().front().toJson());
     EXPECT_EQ(c.array(QStringLiteral("themes")).size(), 10);
     EXPECT_EQ(c.member(QStringLiteral("toolbarDockLandscape"), QStringLiteral("name")), QJsonValue("RIGHT"));
     EXPECT_EQ(c.number(QStringLiteral("receiveTimerMultiplier")), 50);

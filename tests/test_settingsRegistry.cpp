@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "globals.h"
+#include "modules/themes.h"
 #include "support/fixture.h"
 
 #include <QSet>
@@ -152,7 +153,7 @@ TEST_F(SettingsRegistryTest, recordReadOfAnotherKindGivesTheBuiltInRecord)
 {
     LogCapture capture;
     G.config.set(QStringLiteral("currentTheme"), QJsonArray{1, 2});
-    EXPECT_EQ(G.config.object(QStringLiteral("currentTheme")), G.themes.front().toJson());
+    EXPECT_EQ(G.config.object(QStringLiteral("currentTheme")), themes::builtInThemes().front().toJson());
     EXPECT_EQ(G.config.memberText(QStringLiteral("currentTheme"), QStringLiteral("name")), QStringLiteral("Plovara"));
     const QString warning = QStringLiteral("WARNING: setting currentTheme has the wrong kind, using table");
     EXPECT_EQ(G.PTDEBUGLOG.filter(warning).size(), 1);

@@ -1,6 +1,7 @@
 #include "app/settingsRegistry.h"
 
 #include "globals.h"
+#include "modules/themes.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/errors.h"
@@ -36,10 +37,7 @@ const ChoiceEntry &builtInChoice(const std::vector<ChoiceEntry> &choices, const 
 
 QJsonValue builtInThemes()
 {
-    QJsonArray themes;
-    for (const ThemeRecord &t : G.themes)
-        themes.append(t.toJson());
-    return themes;
+    return themes::builtInThemesJson();
 }
 
 // The peg board's layout from the screen size: its height a share of the
@@ -84,7 +82,7 @@ std::vector<Row> table()
         number("highlightStrokeWidth", 4),
         // Themes and images.
         list("themes", builtInThemes),
-        record("currentTheme", [] { return QJsonValue(G.themes.front().toJson()); }),
+        record("currentTheme", [] { return QJsonValue(themes::builtInThemes().front().toJson()); }),
         flag("customBackgroundEnabled", false),
         flag("customLogoEnabled", false),
         // Till link.

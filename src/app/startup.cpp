@@ -16,6 +16,7 @@
 #include "modules/network.h"
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/orderLib.h"
+#include "modules/themes.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -206,10 +207,7 @@ void init()
     G.isStartup = true;
     G.logFlushTimer = logging::startPeriodicSave();
 
-    QJsonArray themes;
-    for (const ThemeRecord &theme : G.themes)
-        themes.append(theme.toJson());
-    G.config.set(QStringLiteral("themes"), themes);
+    G.config.set(QStringLiteral("themes"), themes::builtInThemesJson());
     fLib::loadConfig();
     fLib::loadColourConfigs();
     fLib::setGlobals();

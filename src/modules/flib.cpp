@@ -1,6 +1,7 @@
 #include "modules/flib.h"
 
 #include "app/dates.h"
+#include "modules/themes.h"
 #include "platform/display.h"
 
 #include <QJsonArray>
@@ -55,7 +56,7 @@ const std::vector<Rgb> &fillThemeColors()
     QJsonArray order = theme.value(QStringLiteral("order")).toArray();
     if (order.size() < 4)
         order = theme.value(QStringLiteral("colors")).toArray();
-    const QStringList fallback = *G.themes.front().order;
+    const QStringList fallback = *themes::builtInThemes().front().order;
     for (int i = 0; i < 4; ++i) {
         std::optional<Rgb> c = convertHexToRGB(order.at(i).toString());
         if (!c) {

@@ -8,6 +8,7 @@
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/themes.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 #include "platform/kit/scrollview.h"
@@ -30,12 +31,6 @@ QVariant sceneParam(const QVariantMap &params, const QString &key)
     return params.value(key);
 }
 
-QColor themeColour(int position, double alpha = 1)
-{
-    const size_t i = size_t(position - 1);
-    return i < G.themeColors.size() ? G.themeColors[i].color(alpha) : plat::rgbF(0.5, 0.5, 0.5, alpha);
-}
-
 plat::Group *gridContent()
 {
     return G.recallScrollView ? G.recallScrollView->content() : nullptr;
@@ -55,7 +50,7 @@ void ArchiveScene::create(const QVariantMap &params)
     if (G.config.boolean(QStringLiteral("peggingEnabled")) && !m_waterMark) {
         auto *mark = new plat::TextItem(language::text(106), kWaterMarkSize, view());
         mark->setBold(true);
-        mark->setColor(themeColour(2, 0.25));
+        mark->setColor(themes::themeColour(2, 0.25));
         plat::setObjectType(mark, QStringLiteral("DISPLAY TEXT"));
         plat::setObjectName(mark, QStringLiteral("Archive Watermark"));
         const double pegHeight = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("height"));
@@ -176,6 +171,6 @@ void ArchiveScene::updateColours()
 {
     if (!m_background)
         return;
-    m_background->setFill(themeColour(1));
-    m_background->setStroke(themeColour(2), 0);
+    m_background->setFill(themes::themeColour(1));
+    m_background->setStroke(themes::themeColour(2), 0);
 }

@@ -14,6 +14,7 @@
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
+#include "modules/themes.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -67,14 +68,6 @@ plat::ImageItem *fittedImage(const QString &path, double boxWidth, double boxHei
     auto *image = new plat::ImageItem(path, size.width(), size.height(), parent);
     plat::placeAnchored(image, centre, QPointF(0.5, 0.5));
     return image;
-}
-
-QColor themeColour(int position)
-{
-    const std::vector<Rgb> &colours = G.themeColors;
-    if (position < 1 || size_t(position) > colours.size())
-        return plat::rgbF(0.9, 0.9, 0.9);
-    return colours[size_t(position - 1)].color();
 }
 
 bool peggingEnabled()
@@ -320,8 +313,8 @@ void OrdersScene::updateColours()
 {
     if (m_plainBackground) {
         if (auto *rect = dynamic_cast<plat::RectItem *>(m_background)) {
-            rect->setFill(themeColour(1));
-            rect->setStroke(themeColour(2), 0);
+            rect->setFill(themes::themeColour(1));
+            rect->setStroke(themes::themeColour(2), 0);
         }
         oLib::updatePegBoardColours(G.pegBoard);
     }

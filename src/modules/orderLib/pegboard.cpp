@@ -4,6 +4,7 @@
 #include "modules/flib.h"
 #include "modules/language.h"
 #include "modules/logging.h"
+#include "modules/themes.h"
 #include "platform/kit/scrollview.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ QColor listedThemeColour(int n)
     const QJsonArray colors = G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("colors")).toArray();
     if (std::optional<Rgb> c = fLib::convertHexToRGB(colors.at(n - 1).toString()))
         return c->color();
-    const std::optional<Rgb> fallback = fLib::convertHexToRGB(G.themes.front().colors.value(n - 1));
+    const std::optional<Rgb> fallback = fLib::convertHexToRGB(themes::builtInThemes().front().colors.value(n - 1));
     return fallback ? fallback->color() : QColor(Qt::gray);
 }
 

@@ -11,6 +11,7 @@
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/timers.h"
 #include "modules/orderLib/titles.h"
+#include "modules/themes.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
 #include "platform/kit/scrollview.h"
@@ -29,12 +30,6 @@ constexpr double kTapSlop = 10;
 int boardColumns()
 {
     return std::max(1, int(G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("cols"))));
-}
-
-QColor themeColour(int position)
-{
-    const size_t i = size_t(position - 1);
-    return i < G.themeColors.size() ? G.themeColors[i].color() : plat::rgbF(0.5, 0.5, 0.5);
 }
 
 plat::TextItem *cellText(PeggedTicket *cell, const QString &text, double size, QGraphicsItem *parent = nullptr)
@@ -80,8 +75,8 @@ void drawCell(PeggedTicket *cell, OrderRecord &record, const QString &title, dou
 
     cell->bg = new plat::RectItem(0, 0, w, h, cell);
     plat::setObjectType(cell->bg, QStringLiteral("BACKGROUND"));
-    cell->bg->setFill(themeColour(2));
-    cell->bg->setStroke(themeColour(1), 1);
+    cell->bg->setFill(themes::themeColour(2));
+    cell->bg->setStroke(themes::themeColour(1), 1);
 
     // A title that would need more lines than its box holds is shrunk onto
     // one line instead, so that it never runs into the footer texts.
@@ -95,7 +90,7 @@ void drawCell(PeggedTicket *cell, OrderRecord &record, const QString &title, dou
             titleText->setFontSize(plat::kit::fittedFontSize(titleSize, titleText->width(), 0.9 * w));
     }
     plat::placeAnchored(titleText, QPointF(0.5 * w, 0.6 * h), QPointF(0.5, 0.5));
-    titleText->setColor(black ? QColor(Qt::black) : themeColour(3));
+    titleText->setColor(black ? QColor(Qt::black) : themes::themeColour(3));
     cell->orderNotxt = titleText;
 
     if (!record.ticketNumber)

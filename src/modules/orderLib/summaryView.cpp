@@ -1,6 +1,7 @@
 #include "modules/orderLib/summary.h"
 
 #include "globals.h"
+#include "modules/themes.h"
 #include "platform/files.h"
 #include "platform/kit/listview.h"
 
@@ -16,12 +17,6 @@ constexpr double kCondimentIndent = 30;
 // Text sizes of the heading band: the labels and the averages after them.
 constexpr double kLabelSize = 10;
 constexpr double kAverageSize = 16;
-
-QColor themeColour(int position)
-{
-    const size_t i = size_t(position - 1);
-    return i < G.themeColors.size() ? G.themeColors[i].color() : plat::rgbF(0.5, 0.5, 0.5);
-}
 
 // The text size of the summary, kept inside its bounds: a settings file may
 // hold any number.
@@ -92,10 +87,10 @@ plat::RectItem *moreMarker(const plat::kit::ListView *list, QGraphicsItem *paren
     plat::setObjectName(marker, QStringLiteral("Order Summary MORE MARKER"));
     marker->setCornerRadius(r / 5);
     marker->setStroke(Qt::black, 1);
-    marker->setFill(themeColour(3));
+    marker->setFill(themes::themeColour(3));
     auto *icon =
         new plat::ImageItem(plat::pathFor(QStringLiteral("images/moremarker.png"), plat::Dir::Resources), r, r, parent);
-    icon->setTint(themeColour(2));
+    icon->setTint(themes::themeColour(2));
     icon->setPos(corner.x() - r / 2, corner.y() - r / 2);
     return marker;
 }

@@ -1,4 +1,5 @@
 #include "modules/orderLib/ticket.h"
+#include "modules/themes.h"
 #include "platform/errors.h"
 
 #include "globals.h"
@@ -32,12 +33,6 @@ namespace {
 const QString kModule = QStringLiteral("ORDERLIB");
 constexpr double kStroke = 1;
 constexpr int kMoreMarkerScrollMs = 300;
-
-QColor themeColour(int position, double alpha = 1)
-{
-    const size_t i = size_t(position - 1);
-    return i < G.themeColors.size() ? G.themeColors[i].color(alpha) : plat::rgbF(0.5, 0.5, 0.5, alpha);
-}
 
 plat::TextItem *headerText(OrderTicket *ticket, const QString &text, double size, const QString &name)
 {
@@ -148,7 +143,7 @@ void drawMoreMarker(OrderTicket *ticket)
     plat::setObjectType(marker, QStringLiteral("MORE MARKER"));
     plat::setObjectName(marker, QStringLiteral("Ticket MORE MARKER Object"));
     marker->setCornerRadius(r / 5);
-    marker->setFill(themeColour(3, 0.75));
+    marker->setFill(themes::themeColour(3, 0.75));
     marker->setStroke(Qt::black, 1);
 
     // A child of the ticket beside the marker, where lookups by tag find it.
@@ -156,7 +151,7 @@ void drawMoreMarker(OrderTicket *ticket)
                                      r, ticket);
     plat::setObjectType(icon, QStringLiteral("MORE MARKER ICON"));
     plat::setObjectName(icon, QStringLiteral("Ticket MORE MARKER ICON Object"));
-    icon->setTint(themeColour(2, 0.75));
+    icon->setTint(themes::themeColour(2, 0.75));
     icon->setPos(right - r / 2 - 2 - r / 2, bottom - r);
 
     const QPointer<TicketList> target(list);
@@ -192,7 +187,7 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
     const double ts = G.config.number(QStringLiteral("timerTextSize"));
     const double fs = G.config.number(QStringLiteral("footerTextSize"));
     const double w = G.tileWidth;
-    const QColor ink = timerColours ? QColor(Qt::black) : themeColour(3);
+    const QColor ink = timerColours ? QColor(Qt::black) : themes::themeColour(3);
     const double centreX = hd.o + w * 0.5;
 
     ticket->orderNotxt = headerText(ticket, title, hs, QStringLiteral("Ticket Order Number Text Object"));
@@ -219,7 +214,7 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
         headerText(ticket, QString::number(number), ts, QStringLiteral("Ticket TICKET NUMBER Text Object"));
     ticket->ticketNumber->setBold(true);
     const bool blackNumber = G.config.boolean(QStringLiteral("ticketToTimerColors"));
-    ticket->ticketNumber->setColor(blackNumber ? QColor(Qt::black) : themeColour(3));
+    ticket->ticketNumber->setColor(blackNumber ? QColor(Qt::black) : themes::themeColour(3));
     plat::placeAnchored(ticket->ticketNumber, QPointF(hd.o + 3, hd.o + 0.6 * ts), QPointF(0, 0.5));
     if (G.config.boolean(QStringLiteral("hideTicketNumber")))
         ticket->ticketNumber->setOpacity(0);
@@ -282,8 +277,8 @@ OrderTicket *newTicketCard(int length, const Header &hd, bool timerColours)
     ticket->bg = new plat::RectItem(hd.o, hd.o, G.tileWidth - 2, G.tileHeight * length - 2, ticket);
     plat::setObjectType(ticket->bg, QStringLiteral("BACKGROUND"));
     plat::setObjectName(ticket->bg, QStringLiteral("Ticket Background Object"));
-    ticket->bg->setFill(timerColours ? plat::rgbF(0, 1, 0) : themeColour(2));
-    ticket->bg->setStroke(themeColour(4), kStroke);
+    ticket->bg->setFill(timerColours ? plat::rgbF(0, 1, 0) : themes::themeColour(2));
+    ticket->bg->setStroke(themes::themeColour(4), kStroke);
     return ticket;
 }
 

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/language.h"
+#include "modules/themes.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -25,17 +26,11 @@ plat::TextItem *centredText(const QString &text, double size, const QColor &colo
 
 } // namespace
 
-QColor themeColour(int position)
-{
-    const size_t i = size_t(position - 1);
-    return i < G.themeColors.size() ? G.themeColors[i].color() : plat::rgbF(0.5, 0.5, 0.5);
-}
-
 ToolbarButton::ToolbarButton(const QString &slotName, const QString &label, const QString &iconFile, double s,
                              double f, QGraphicsItem *parent)
     : plat::kit::Button(QString(), s - 1, s - 1,
-                        plat::kit::ButtonLook{.fill = themeColour(2),
-                                              .fillOver = themeColour(2),
+                        plat::kit::ButtonLook{.fill = themes::themeColour(2),
+                                              .fillOver = themes::themeColour(2),
                                               .stroke = Qt::transparent,
                                               .strokeOver = Qt::transparent,
                                               .strokeWidth = 0,
@@ -50,9 +45,9 @@ ToolbarButton::ToolbarButton(const QString &slotName, const QString &label, cons
     const double side = std::max(1.0, s - 2 * f);
     img = new plat::ImageItem(plat::pathFor(QStringLiteral("images/") + iconFile, plat::Dir::Resources), side, side,
                               this);
-    img->setTint(themeColour(3));
+    img->setTint(themes::themeColour(3));
     plat::placeAnchored(img, QPointF(face / 2, face / 2 - 0.75 * f), QPointF(0.5, 0.5));
-    txt = centredText(label, f, themeColour(3), QPointF(face / 2, face - f), this);
+    txt = centredText(label, f, themes::themeColour(3), QPointF(face / 2, face - f), this);
 }
 
 void ToolbarButton::showMode(bool pressed)
@@ -62,8 +57,8 @@ void ToolbarButton::showMode(bool pressed)
 
 LiveTile::LiveTile(double s, double f, bool withPegCount, QGraphicsItem *parent)
     : plat::kit::Button(QString(), s - 1, s - 1,
-                        plat::kit::ButtonLook{.fill = themeColour(3),
-                                              .fillOver = themeColour(3),
+                        plat::kit::ButtonLook{.fill = themes::themeColour(3),
+                                              .fillOver = themes::themeColour(3),
                                               .stroke = Qt::transparent,
                                               .strokeOver = Qt::transparent,
                                               .strokeWidth = 0,
@@ -74,13 +69,13 @@ LiveTile::LiveTile(double s, double f, bool withPegCount, QGraphicsItem *parent)
     bg = face();
     const double c = (s - 1) / 2;
     const QColor red = plat::rgbF(1, 0, 0);
-    liveLabelTxt = centredText(language::text(12), f, themeColour(2), QPointF(c, c - 0.55 * (s - 1) + f), this);
+    liveLabelTxt = centredText(language::text(12), f, themes::themeColour(2), QPointF(c, c - 0.55 * (s - 1) + f), this);
     const double liveY = c - (s - 1) / 2 + 1.9 * f;
     liveStatTxt = centredText(QStringLiteral("0"), 2 * f, red, QPointF(c, liveY), this, true);
     if (!withPegCount)
         return;
     const double pegLabelY = liveY + 1.35 * f;
-    pegLabelTxt = centredText(language::text(13), f, themeColour(2), QPointF(c, pegLabelY), this);
+    pegLabelTxt = centredText(language::text(13), f, themes::themeColour(2), QPointF(c, pegLabelY), this);
     pegStatTxt = centredText(QStringLiteral("0"), 2 * f, red, QPointF(c, pegLabelY + 1.25 * f), this, true);
 }
 

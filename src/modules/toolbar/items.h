@@ -108,8 +108,4 @@ public:
     QPointer<ToolbarButton> altOrderButton;
 };
 
-// The colour at a position (1 to 4) of the current theme; grey when the
-// theme has none there.
-QColor themeColour(int position);
-
 } // namespace toolBar

@@ -5,6 +5,7 @@
 #include "modules/flib.h"
 #include "modules/language.h"
 #include "modules/logging.h"
+#include "modules/themes.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
@@ -183,7 +184,7 @@ void createToolbar()
     G.toolbar.navBar = bar;
 
     bar->bg = new plat::RectItem(g.bar.x(), g.bar.y(), g.bar.width(), g.bar.height(), bar);
-    bar->bg->setFill(themeColour(4));
+    bar->bg->setFill(themes::themeColour(4));
     bar->bg->setStroke(Qt::transparent, 0);
     plat::setObjectName(bar->bg, QStringLiteral("Toolbar Background"));
 
