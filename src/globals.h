@@ -50,39 +50,7 @@ struct Rgb {
     bool operator==(const Rgb &) const = default;
 };
 
-// One row of a ticket colour category.
-struct TicketColourEntry {
-    QString name;
-    QString colour = QStringLiteral("ffffff");
-    int id = 0;
-    std::optional<int> tID; // terminals only: the till's terminal number
-    QJsonObject toJson() const;
-    static std::optional<TicketColourEntry> fromJson(const QJsonValue &v);
-};
-
-// The ticket colour record, saved as "KVcolorConfig.json". A category is
-// indexed by position from 1 (the till's record number for categories filled
-// from the till) and may have gaps.
-struct TicketColourConfigs {
-    using Category = std::map<int, TicketColourEntry>;
-    std::map<QString, TicketColourEntry> terminals; // by terminal name
-    Category DEPTS;
-    Category GROUPS;
-    Category KPCATS;
-    Category LOCATIONS;
-    Category MISC;
-    std::optional<QString> savedAppVersion;
-
-    static TicketColourConfigs builtIn();
-    static QStringList categoryNames(); // "DEPTS", "GROUPS", "KPCATS", "LOCATIONS", "MISC"
-    Category *category(const QString &name);
-    const Category *category(const QString &name) const;
-    // A category list is written as an array in index order, a gap as null.
-    QJsonObject toJson() const;
-    // Categories are taken as the record holds them, without merging rows;
-    // a category the record lacks takes its built-in rows.
-    static TicketColourConfigs fromJson(const QJsonObject &o);
-};
+struct TicketColourConfigs;
 
 // Build switches, fixed for the build; nothing changes them at run time.
 struct DevSwitches {
@@ -138,7 +106,8 @@ struct Globals {
     std::optional<qint64> lastLogTimeStamp;
     std::optional<DateTable> lastLogTime;
 
-    TicketColourConfigs ticketColourConfigs;
+    // The ticket colour record (modules/ticketColours.h), made on first use.
+    std::shared_ptr<TicketColourConfigs> ticketColours;
 
     double pageHeaderTextHeight = 14;
     double pageHeaderBackgroundHeight = 14 * 1.65;

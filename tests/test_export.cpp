@@ -2,6 +2,7 @@
 #include "modules/export.h"
 #include "modules/inputDevice.h"
 #include "modules/logging.h"
+#include "modules/ticketColours.h"
 #include "platform/files.h"
 #include "support/fakeTill.h"
 #include "support/fixture.h"
@@ -246,7 +247,7 @@ TEST_F(ExportTest, fetchedFilesAreTakenAndApplied)
     const QJsonArray keys{QJsonObject{{QStringLiteral("key"), QStringLiteral("x")}, {QStringLiteral("assign"), 7}}};
     folder->put(kInput, stamped(QStringLiteral("2.156"), {{QStringLiteral("inputAssignments"), keys}}));
     folder->put(kColours, stamped(QStringLiteral("2.156"), {{QStringLiteral("DEPTS"), QJsonArray()}}));
-    const QJsonObject coloursBefore = G.ticketColourConfigs.toJson();
+    const QJsonObject coloursBefore = ticketColourConfigs().toJson();
 
     ASSERT_TRUE(fetch(G.configFilesToSend));
     EXPECT_EQ(lastAlert().title, QStringLiteral("COMMS"));
@@ -258,7 +259,7 @@ TEST_F(ExportTest, fetchedFilesAreTakenAndApplied)
     EXPECT_EQ(G.config.value(QStringLiteral("olderKey")), QJsonValue(QStringLiteral("kept")));
     EXPECT_EQ(G.config.value(QStringLiteral("rows")), QJsonValue(5)) << "what the file lacks stays as it was";
     EXPECT_EQ(folder->read(kColours), plvtest::documentsFile(kColours));
-    EXPECT_EQ(G.ticketColourConfigs.toJson(), coloursBefore) << "the colours are read at their next load";
+    EXPECT_EQ(ticketColourConfigs().toJson(), coloursBefore) << "the colours are read at their next load";
     ASSERT_EQ(inputDevices::inputAssignments().size(), 1u);
     EXPECT_EQ(inputDevices::inputAssignments()[0], (inputDevices::InputAssignment{QStringLiteral("x"), 7, {}}));
 }

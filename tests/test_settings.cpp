@@ -3,6 +3,7 @@
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/themes.h"
+#include "modules/ticketColours.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 
@@ -286,7 +287,7 @@ TEST_F(SettingsTest, colourFileReplacesTheRecordWhole)
     writeRecord(G.colourConfigFile, file);
 
     fLib::loadColourConfigs();
-    const TicketColourConfigs &got = G.ticketColourConfigs;
+    const TicketColourConfigs &got = ticketColourConfigs();
     ASSERT_EQ(got.DEPTS.size(), 2u) << "rows are not merged with the built-in ones";
     EXPECT_EQ(got.DEPTS.at(7).name, QStringLiteral("Kitchen"));
     EXPECT_EQ(got.DEPTS.at(3).colour, QStringLiteral("FF0000"));
@@ -300,12 +301,12 @@ TEST_F(SettingsTest, colourFileReplacesTheRecordWhole)
 
 TEST_F(SettingsTest, colourFileMissingOrBrokenKeepsTheColoursInForce)
 {
-    G.ticketColourConfigs.MISC[1].colour = QStringLiteral("123456");
+    ticketColourConfigs().MISC[1].colour = QStringLiteral("123456");
     fLib::loadColourConfigs();
     EXPECT_TRUE(logged(QStringLiteral(" [FLIB] loadColourConfigs > No Colour Config file to load")));
     writeFile(G.colourConfigFile, "not json");
     fLib::loadColourConfigs();
-    EXPECT_EQ(G.ticketColourConfigs.MISC.at(1).colour, QStringLiteral("123456"));
+    EXPECT_EQ(ticketColourConfigs().MISC.at(1).colour, QStringLiteral("123456"));
     EXPECT_TRUE(QFile::exists(path(G.colourConfigFile + ".bad")));
 }
 
@@ -328,8 +329,8 @@ TEST_F(SettingsSharedStateTest, freshStateHoldsTheBuiltInTables)
     EXPECT_EQ(G.ticketTitleOptions.size(), 13u);
     EXPECT_EQ(G.ticketTitleOptions.at(12).id, 13);
     EXPECT_EQ(G.configFilesToSend, (QStringList{"KVconfig.json", "KVcolorConfig.json", "KVinputConfig.json"}));
-    EXPECT_EQ(G.ticketColourConfigs.KPCATS.size(), 200u);
-    EXPECT_EQ(G.ticketColourConfigs.LOCATIONS.size(), 20u);
+    EXPECT_EQ(ticketColourConfigs().KPCATS.size(), 200u);
+    EXPECT_EQ(ticketColourConfigs().LOCATIONS.size(), 20u);
     EXPECT_EQ(G.demoData.size(), 3);
     EXPECT_DOUBLE_EQ(G.pageHeaderBackgroundHeight, 23.1);
 

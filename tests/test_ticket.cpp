@@ -7,6 +7,7 @@
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
 #include "modules/orderLib/ticketRows.h"
+#include "modules/ticketColours.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/files.h"
 #include "platform/kit/scrollview.h"
@@ -203,8 +204,8 @@ TEST_F(TicketTest, redrawnTicketKeepsItsNumberAndGoesOnCounting)
 TEST_F(TicketTest, rowsTakeTheirColours)
 {
     G.config.set("itemColourFromKPCat", true);
-    G.ticketColourConfigs.KPCATS[1] = TicketColourEntry{"Grill", "AAAAAA", 1, std::nullopt};
-    G.ticketColourConfigs.KPCATS[2] = TicketColourEntry{"Grill", "FFD27F", 2, std::nullopt};
+    ticketColourConfigs().KPCATS[1] = TicketColourEntry{"Grill", "AAAAAA", 1, std::nullopt};
+    ticketColourConfigs().KPCATS[2] = TicketColourEntry{"Grill", "FFD27F", 2, std::nullopt};
     OrderRecord *r = arrive(condimentsWithoutColour());
     TicketList *list = ticketOf(r)->orderScrollView;
 
@@ -257,7 +258,7 @@ TEST_F(TicketTest, eatInRowIsWhiteBoldOnRedAndLocationBlueOnGreen)
 
 TEST_F(TicketTest, eatInRowWithoutItsMiscEntryTakesTheCategoryColour)
 {
-    G.ticketColourConfigs.MISC.erase(2);
+    ticketColourConfigs().MISC.erase(2);
     G.config.set("itemColourFromKPCat", true);
     OrderRecord *r = arrive(orderFile("eat-in.xml"));
     TicketList *list = ticketOf(r)->orderScrollView;
@@ -755,7 +756,7 @@ TEST_F(TicketTest, footerLines)
 TEST_F(TicketTest, footerColourFromTheMachineAndItsContrast)
 {
     G.config.set("footerColourFromMachineID", true);
-    G.ticketColourConfigs.terminals["TILL 2"] = TicketColourEntry{"TILL 2", "000080", 1, 2};
+    ticketColourConfigs().terminals["TILL 2"] = TicketColourEntry{"TILL 2", "000080", 1, 2};
     OrderRecord *r = arrive(orderFile("simple.xml"));
     oLib::TicketFooter *footer = ticketOf(r)->footerGroup;
     EXPECT_EQ(footer->background->fillColor(), hex("000080"));
@@ -818,8 +819,8 @@ TEST_F(TicketTest, finishedOrderIsPrintedOnlyWhenNewlyFinished)
 TEST_F(TicketTest, gridOfTicketsForALook)
 {
     G.config.set("itemColourFromKPCat", true);
-    G.ticketColourConfigs.KPCATS[1] = TicketColourEntry{"Grill", "FFD27F", 1, std::nullopt};
-    G.ticketColourConfigs.KPCATS[2] = TicketColourEntry{"Fryer", "BFE3FF", 2, std::nullopt};
+    ticketColourConfigs().KPCATS[1] = TicketColourEntry{"Grill", "FFD27F", 1, std::nullopt};
+    ticketColourConfigs().KPCATS[2] = TicketColourEntry{"Fryer", "BFE3FF", 2, std::nullopt};
     for (const QString &doc : {orderFile("simple.xml"), condimentsWithoutColour(), orderFile("eat-in.xml"),
                                orderFile("webshop.xml"), orderFile("set-menu.xml"), orderFile("customer.xml"),
                                orderFile("modifier-timer.xml"), longOrder(30)})

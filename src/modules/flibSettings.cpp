@@ -1,5 +1,7 @@
 #include "modules/flib.h"
 
+#include "modules/ticketColours.h"
+
 #include <QFile>
 #include <QJsonArray>
 
@@ -183,7 +185,7 @@ void loadColourConfigs()
     if (!saved)
         return;
     lprint(logTag + QStringLiteral("Loading Colour Config from file ") + G.colourConfigFile);
-    G.ticketColourConfigs = TicketColourConfigs::fromJson(*saved);
+    ticketColourConfigs() = TicketColourConfigs::fromJson(*saved);
 }
 
 } // namespace fLib

@@ -5,6 +5,7 @@
 #include "modules/language.h"
 #include "modules/logging.h"
 #include "modules/themes.h"
+#include "modules/ticketColours.h"
 #include "platform/kit/scrollview.h"
 
 #include <cmath>
@@ -31,8 +32,8 @@ QColor listedThemeColour(int n)
 
 QColor appClockColour()
 {
-    const auto it = G.ticketColourConfigs.MISC.find(7);
-    if (it != G.ticketColourConfigs.MISC.end())
+    const auto it = ticketColourConfigs().MISC.find(7);
+    if (it != ticketColourConfigs().MISC.end())
         if (std::optional<Rgb> c = fLib::convertHexToRGB(it->second.colour))
             return c->color();
     return Qt::black;

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/orderLib/ticketRows.h"
+#include "modules/ticketColours.h"
 
 #include <cmath>
 
@@ -290,7 +291,7 @@ TicketFooter *createTicketFooter(const TicketFooterParams &p)
     // The colour of the first footer colour switch that is on, when it finds one.
     std::optional<QString> found;
     if (order) {
-        const TicketColourConfigs &colours = G.ticketColourConfigs;
+        const TicketColourConfigs &colours = ticketColourConfigs();
         if (G.config.boolean(QStringLiteral("footerColourFromMachineID"))) {
             if (order->machine) {
                 const auto it = colours.terminals.find(*order->machine);

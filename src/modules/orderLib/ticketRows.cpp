@@ -4,6 +4,7 @@
 #include "modules/flib.h"
 #include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/ticketColours.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ std::optional<QColor> hexColour(const std::optional<QString> &hex)
 
 std::optional<QColor> miscColour(int entry)
 {
-    const auto &misc = G.ticketColourConfigs.MISC;
+    const auto &misc = ticketColourConfigs().MISC;
     const auto it = misc.find(entry);
     if (it == misc.end())
         return std::nullopt;
@@ -148,7 +149,7 @@ double textWidth(const QString &text, double fontSize, bool bold)
 
 std::optional<QColor> getMiscRowColour(const OrderItem &record, const TicketRowParams &row)
 {
-    if (G.ticketColourConfigs.MISC.empty())
+    if (ticketColourConfigs().MISC.empty())
         return std::nullopt;
     if (row.eatintext)
         return miscColour(2);
@@ -165,7 +166,7 @@ std::optional<QColor> getMiscRowColour(const OrderItem &record, const TicketRowP
 
 QColor categoryColour(const OrderItem &record)
 {
-    const TicketColourConfigs &colours = G.ticketColourConfigs;
+    const TicketColourConfigs &colours = ticketColourConfigs();
     const TicketColourConfigs::Category *list = nullptr;
     const std::optional<QString> *field = nullptr;
     if (G.config.boolean(QStringLiteral("itemColourFromKPCat"))) {
