@@ -185,7 +185,7 @@ struct Globals {
     QStringList configFilesToSend;
     bool restoringBackup = false;
 
-    // Sample "KPPRINT" documents for the demo tickets.
+    // Sample "KPPRINT" documents for the demo tickets (oLib::demoDocuments).
     QStringList demoData;
     std::map<int, StatusKey> statuskeys; // by status-key record number
     std::map<int, QString> listplus;     // list-PLU record number -> name
