@@ -341,8 +341,10 @@ struct Globals {
 
     // -- operator controls --
 
-    // The toolbar's modes, its gesture state and its display group.
-    toolBar::State toolbar;
+    // The toolbar's modes, its gesture state and its display group; made by
+    // the toolbar on first use.
+    struct ToolbarState;
+    std::shared_ptr<ToolbarState> toolbar;
     // The bump bars' key table, listener and number entry; made by the
     // module on first use.
     struct InputDeviceState;

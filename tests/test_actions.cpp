@@ -9,6 +9,7 @@
 #include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketList.h"
+#include "modules/toolbar/state.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
@@ -417,7 +418,7 @@ TEST_F(ActionTest, finishTogetherWithEditOrPegLeavesNothingForThemButReleasesPeg
 {
     OrderTicket *ticket = live("both");
     ticket->orderScrollView->params(1)->selected = true;
-    G.toolbar.modes = {.edit = true, .finish = true, .peg = true, .recall = false};
+    toolBar::state().modes = {.edit = true, .finish = true, .peg = true, .recall = false};
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket();
     settle();
@@ -586,7 +587,7 @@ TEST_F(ActionTest, aNewTicketSelectedOnArrivalIsNotActedOnWhileAModeIsArmed)
         const QString key = QString("new%1").arg(int(armed));
         OrderTicket *ticket = live(key);
         ticket->orderScrollView->params(1)->selected = true;
-        G.toolbar.modes = {};
+        toolBar::state().modes = {};
         toolBar::togglePressed(armed, true);
         G.orderTicketSelected = ticket;
         toolBar::actionOrderTicket(InputMethod::NewTicket);

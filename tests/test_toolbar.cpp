@@ -1,6 +1,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/toolbar/state.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/files.h"
 #include "platform/scene.h"
@@ -375,7 +376,7 @@ TEST_F(ToolbarTest, blockedInputIgnoresEveryButtonButTheSwatches)
                              (QGraphicsItem *)bar()->liveStatsButton, (QGraphicsItem *)bar()->setupButton})
         tapItem(b);
     advance(G.doubleTapDelay + 1);
-    EXPECT_EQ(G.toolbar.modes, Modes{});
+    EXPECT_EQ(toolBar::state().modes, Modes{});
     EXPECT_EQ(logCount(" Button was pressed"), 0);
     EXPECT_EQ(plat::director().currentName(), kOrders);
 

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "globals.h"
 #include "modules/orderLib/orderLib.h"
+#include "modules/toolbar/state.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/device.h"
 #include "platform/errors.h"
@@ -80,8 +81,8 @@ protected:
         EXPECT_EQ(G.screenRight, std::floor(vis.right()));
         EXPECT_EQ(G.screenBottom, std::floor(vis.bottom()));
 
-        ASSERT_TRUE(G.toolbar.navBar && G.toolbar.navBar->bg);
-        const QRectF bar = G.toolbar.navBar->bg->sceneBoundingRect();
+        ASSERT_TRUE(toolBar::state().navBar && toolBar::state().navBar->bg);
+        const QRectF bar = toolBar::state().navBar->bg->sceneBoundingRect();
         EXPECT_NEAR(bar.right(), G.screenRight, 1);
         EXPECT_NEAR(bar.width(), G.config.number(QStringLiteral("toolbarSize")), 1);
         EXPECT_NEAR(G.orderGridX, G.screenLeft, 1);

@@ -4,6 +4,7 @@
 #include "modules/flib.h"
 #include "modules/language.h"
 #include "modules/themes.h"
+#include "modules/toolbar/state.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ NavBar::NavBar(QGraphicsItem *parent) : plat::Group(parent)
 
 ColourBar *createColourPicker(const ColourPickerParams &p)
 {
-    NavBar *nav = G.toolbar.navBar;
+    NavBar *nav = state().navBar;
     auto *bar = new ColourBar(nav);
     bar->frame = new plat::RectItem(p.x, p.y, p.width, p.height, bar);
     bar->frame->setFill(QColor(Qt::white));

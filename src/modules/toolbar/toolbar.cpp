@@ -6,6 +6,7 @@
 #include "modules/language.h"
 #include "modules/logging.h"
 #include "modules/themes.h"
+#include "modules/toolbar/state.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
@@ -44,7 +45,7 @@ double labelWidth(const QString &text, double size)
 
 ToolbarButton *buttonFor(Mode mode)
 {
-    NavBar *bar = G.toolbar.navBar;
+    NavBar *bar = state().navBar;
     if (!bar)
         return nullptr;
     switch (mode) {
@@ -62,7 +63,7 @@ ToolbarButton *buttonFor(Mode mode)
 
 bool &flagOf(Mode mode)
 {
-    Modes &m = G.toolbar.modes;
+    Modes &m = state().modes;
     switch (mode) {
     case Mode::Edit:
         return m.edit;
@@ -85,7 +86,7 @@ void redrawFaces()
 
 void changeColourBar(ColourBarChange change)
 {
-    NavBar *bar = G.toolbar.navBar;
+    NavBar *bar = state().navBar;
     if (!bar || !bar->highlightBar || change == ColourBarChange::Keep)
         return;
     if (change == ColourBarChange::Show)
@@ -96,7 +97,7 @@ void changeColourBar(ColourBarChange change)
 
 void apply(const PressOutcome &outcome, InputMethod method)
 {
-    G.toolbar.modes = outcome.modes;
+    state().modes = outcome.modes;
     redrawFaces();
     changeColourBar(outcome.colourBar);
     if (outcome.dispatch)
@@ -163,10 +164,10 @@ void fillCountTiles(NavBar *bar)
 void createToolbar()
 {
     fLib::enterFunction(QStringLiteral("create"), kModule);
-    plat::clock().cancel(G.toolbar.editTapTimer);
-    G.toolbar.editTapTimer = 0;
-    G.toolbar.editTouchCount = 0;
-    G.toolbar.modes = {};
+    plat::clock().cancel(state().editTapTimer);
+    state().editTapTimer = 0;
+    state().editTouchCount = 0;
+    state().modes = {};
 
     const bool pegging = peggingEnabled();
     const bool strip = pegging || G.config.boolean(QStringLiteral("clockForceEnabled"));
@@ -181,7 +182,7 @@ void createToolbar()
     bar->side = g.side;
     bar->slotSize = g.slotSize;
     bar->fontSize = g.fontSize;
-    G.toolbar.navBar = bar;
+    state().navBar = bar;
 
     bar->bg = new plat::RectItem(g.bar.x(), g.bar.y(), g.bar.width(), g.bar.height(), bar);
     bar->bg->setFill(themes::themeColour(4));
@@ -262,17 +263,24 @@ void createToolbar()
 
 void removeToolbar()
 {
-    plat::clock().cancel(G.toolbar.editTapTimer);
-    G.toolbar.editTapTimer = 0;
-    G.toolbar.editTouchCount = 0;
-    if (NavBar *bar = G.toolbar.navBar)
+    plat::clock().cancel(state().editTapTimer);
+    state().editTapTimer = 0;
+    state().editTouchCount = 0;
+    if (NavBar *bar = state().navBar)
         plat::destroyItem(bar);
-    G.toolbar.navBar = nullptr;
+    state().navBar = nullptr;
+}
+
+Globals::ToolbarState &state()
+{
+    if (!G.toolbar)
+        G.toolbar = std::make_shared<Globals::ToolbarState>();
+    return *G.toolbar;
 }
 
 NavBar *navBar()
 {
-    return G.toolbar.navBar;
+    return state().navBar;
 }
 
 void toggleVisible(QGraphicsItem *object, std::optional<bool> state)
@@ -284,13 +292,13 @@ void toggleVisible(QGraphicsItem *object, std::optional<bool> state)
 
 void show()
 {
-    if (NavBar *bar = G.toolbar.navBar)
+    if (NavBar *bar = state().navBar)
         bar->setOpacity(1);
 }
 
 void hide()
 {
-    if (NavBar *bar = G.toolbar.navBar)
+    if (NavBar *bar = state().navBar)
         bar->setOpacity(0);
 }
 bool isPressed(Mode mode)
@@ -311,40 +319,40 @@ void togglePressed(Mode mode, std::optional<bool> state)
 void finishButtonPress(bool fromTimer)
 {
     const Press press = fromTimer ? Press::FinishFromTimer : Press::Finish;
-    apply(pressMode(G.toolbar.modes, press, currentScreen(), peggingEnabled()),
+    apply(pressMode(state().modes, press, currentScreen(), peggingEnabled()),
           fromTimer ? InputMethod::FromTimer : InputMethod::Touch);
 }
 
 void pegButtonPress()
 {
-    apply(pressMode(G.toolbar.modes, Press::Peg, currentScreen(), peggingEnabled()), InputMethod::Touch);
+    apply(pressMode(state().modes, Press::Peg, currentScreen(), peggingEnabled()), InputMethod::Touch);
 }
 
 void recallButtonPress()
 {
-    apply(pressMode(G.toolbar.modes, Press::Recall, currentScreen(), peggingEnabled()), InputMethod::Touch);
+    apply(pressMode(state().modes, Press::Recall, currentScreen(), peggingEnabled()), InputMethod::Touch);
 }
 
 void archiveButtonPress()
 {
     clearTicketSelection();
-    apply(pressMode(G.toolbar.modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
+    apply(pressMode(state().modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
     gotoScreen(kArchive);
 }
 
 void orderButtonPress()
 {
     clearTicketSelection();
-    apply(pressMode(G.toolbar.modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
+    apply(pressMode(state().modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
     gotoScreen(kOrders);
 }
 
 void summaryButtonPress()
 {
     clearTicketSelection();
-    apply(pressMode(G.toolbar.modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
-    G.toolbar.summaryToggle = !G.toolbar.summaryToggle;
-    gotoScreen(G.toolbar.summaryToggle ? scenes::kOrderSummary : kOrders);
+    apply(pressMode(state().modes, Press::Navigate, currentScreen(), peggingEnabled()), InputMethod::Touch);
+    state().summaryToggle = !state().summaryToggle;
+    gotoScreen(state().summaryToggle ? scenes::kOrderSummary : kOrders);
 }
 
 void refreshButtonPress()
@@ -368,13 +376,13 @@ void refreshButtonPress()
 
 void editButtonRelease()
 {
-    State &st = G.toolbar;
+    Globals::ToolbarState &st = state();
     st.editTouchCount = nextEditTapCount(st.editTouchCount);
     if (st.editTouchCount != 1)
         return;
     st.editTapScreen = currentScreen();
     st.editTapTimer = plat::clock().once(G.doubleTapDelay, [](plat::TimerId) {
-        State &s = G.toolbar;
+        Globals::ToolbarState &s = state();
         s.editTapTimer = 0;
         const int count = std::min(s.editTouchCount, 2);
         s.editTouchCount = 0;
@@ -387,7 +395,7 @@ void editButtonRelease()
 
 void highlightColorPicker(int swatchId)
 {
-    NavBar *nav = G.toolbar.navBar;
+    NavBar *nav = state().navBar;
     ColourBar *bar = nav ? nav->highlightBar.data() : nullptr;
     if (!bar)
         return;

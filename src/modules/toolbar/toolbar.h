@@ -6,9 +6,8 @@
 // no screen owns it. Its mode buttons only hold a mode: the one dispatcher,
 // actionOrderTicket, acts on the selected ticket as the pressed mode asks.
 //
-// This header is included by globals.h for the toolbar's state in G, so it
-// must not include globals.h itself. The parts it gathers are in this folder,
-// one file pair per job.
+// The parts it gathers are in this folder, one file pair per job; the
+// toolbar's state in G is in state.h.
 
 #include "modules/toolbar/buttonSets.h"
 #include "modules/toolbar/geometry.h"
@@ -25,17 +24,6 @@
 class QGraphicsItem;
 
 namespace toolBar {
-
-// The toolbar's state in G. The modes are made anew with every bar; the
-// summary toggle lives as long as the process.
-struct State {
-    Modes modes;
-    bool summaryToggle = false;
-    int editTouchCount = 0;
-    plat::TimerId editTapTimer = 0;
-    QString editTapScreen; // the screen of the gesture's first release
-    QPointer<NavBar> navBar;
-};
 
 // -- building --
 

@@ -10,6 +10,7 @@
 #include "modules/orderLib/placement.h"
 #include "modules/orderLib/selection.h"
 #include "modules/orderLib/ticket.h"
+#include "modules/toolbar/state.h"
 #include "platform/clock.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
@@ -259,7 +260,7 @@ void actionOrderTicket(InputMethod method)
         oLib::outlineTicket(target->cell, Qt::yellow);
     }
 
-    const Modes &modes = G.toolbar.modes;
+    const Modes &modes = state().modes;
     bool pending = false;
     switch (method) {
     case InputMethod::FromTimer:
@@ -288,18 +289,18 @@ void actionOrderTicket(InputMethod method)
         if (method == InputMethod::PegModifier) {
             pegOrUnpeg(*target);
         } else if (screen == kOrders || method == InputMethod::FromTimer) {
-            if (G.toolbar.modes.finish || method == InputMethod::FromTimer) {
+            if (state().modes.finish || method == InputMethod::FromTimer) {
                 finish(*target, method);
                 target = selectedTarget();
             }
-            if (G.toolbar.modes.edit && target)
+            if (state().modes.edit && target)
                 editMarking(*target, method);
-            if (G.toolbar.modes.peg) {
+            if (state().modes.peg) {
                 togglePressed(Mode::Peg, false);
                 if (target)
                     pegOrUnpeg(*target);
             }
-        } else if (screen == kArchive && G.toolbar.modes.recall) {
+        } else if (screen == kArchive && state().modes.recall) {
             recall(*target, method);
         }
     } else if (!target && pending && screen == kArchive && modes.recall) {
