@@ -13,9 +13,6 @@
 #include "app/settings.h"
 #include "modules/language.h"
 #include "modules/orderLib/record.h"
-#include "modules/orderLib/grid.h"
-#include "modules/orderLib/pegboard.h"
-#include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/sound.h"
@@ -30,6 +27,15 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// Types of modules that G only refers to: each is defined in its module.
+namespace oLib {
+class PegBoard;
+} // namespace oLib
+namespace plat::kit {
+class ScrollView;
+} // namespace plat::kit
+struct TicketColourConfigs;
 
 // One entry of a fixed choice list (sound files, toolbar sides, ticket title
 // types): the English name, the text shown as the chosen value, and its
@@ -49,8 +55,6 @@ struct Rgb {
     QColor color(double alpha = 1.0) const { return QColor::fromRgbF(float(r), float(g), float(b), float(alpha)); }
     bool operator==(const Rgb &) const = default;
 };
-
-struct TicketColourConfigs;
 
 // Build switches, fixed for the build; nothing changes them at run time.
 struct DevSwitches {
@@ -310,14 +314,15 @@ struct Globals {
     struct PartialPrints;
     std::shared_ptr<PartialPrints> partialPrints;
 
-    // The two grids: their scroll views (kept by their screens), the groups
-    // of their tiles and their tile indexes.
+    // The two grids: their scroll views (kept by their screens) and the
+    // groups of their tiles.
     QPointer<plat::kit::ScrollView> orderScrollView;
     QPointer<plat::kit::ScrollView> recallScrollView;
     QPointer<plat::Group> dropTargetGroup;
     QPointer<plat::Group> recallDropTargetGroup;
-    oLib::TileIndex dropTargetIndex;
-    oLib::TileIndex recallDropTargetIndex;
+    // Their tile indexes (oLib::tileIndex), made on first use.
+    struct TileIndexes;
+    std::shared_ptr<TileIndexes> tileIndexes;
     // The order-grid area beside the docked toolbar, set by the toolbar.
     double orderGridX = 0;
     double orderGridY = 0;

@@ -346,17 +346,17 @@ TEST_F(ActionTest, finishingALongTicketFreesEveryTileOfItsColumn)
     OrderTicket *ticket = draw("long", 3, oLib::GridPos{2, 4});
     ASSERT_TRUE(ticket && ticket->pos);
     for (int r = 2; r <= 4; ++r)
-        EXPECT_TRUE(G.dropTargetIndex.at(r, 4)->occupied);
+        EXPECT_TRUE(oLib::tileIndex(oLib::GridKind::Order).at(r, 4)->occupied);
     toolBar::togglePressed(Mode::Finish, true);
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket();
     for (int r = 2; r <= 4; ++r)
-        EXPECT_FALSE(G.dropTargetIndex.at(r, 4)->occupied) << r;
+        EXPECT_FALSE(oLib::tileIndex(oLib::GridKind::Order).at(r, 4)->occupied) << r;
     auto *archived = qobject_cast<OrderTicket *>(rec("long").ticketObject.data());
     ASSERT_TRUE(archived);
     EXPECT_EQ(archived->parentItem(), G.recallScrollView->content());
     EXPECT_EQ(archived->ticketLength, 3);
-    EXPECT_EQ(G.recallDropTargetIndex.occupiedCount(), 3);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Archive).occupiedCount(), 3);
     EXPECT_EQ(G.selectedRowCount, 1);
 }
 
@@ -518,7 +518,7 @@ TEST_F(ActionTest, recallFreesTheArchiveTilesAndStartsAFreshTimer)
     EXPECT_EQ(r.orderStatus, "RECALLED");
     ASSERT_TRUE(r.timestamp && std::holds_alternative<qint64>(*r.timestamp));
     EXPECT_EQ(std::get<qint64>(*r.timestamp), clock().epochSeconds());
-    EXPECT_FALSE(G.recallDropTargetIndex.at(pos.row, pos.col)->occupied);
+    EXPECT_FALSE(oLib::tileIndex(oLib::GridKind::Archive).at(pos.row, pos.col)->occupied);
     EXPECT_EQ(placeOf("d"), Place::OrderGrid);
     ASSERT_TRUE(r.timer);
     EXPECT_TRUE(r.timer->running);
@@ -708,7 +708,7 @@ TEST_F(ActionTest, renderedOrdersScreenWithAPeggedBoardAndASelectedEditMarkedTic
     // Fewer, taller tiles, as a kitchen sets them up for long orders.
     plat::destroyItem(G.orderScrollView.data());
     G.dropTargetGroup = nullptr;
-    G.dropTargetIndex.clear();
+    oLib::tileIndex(oLib::GridKind::Order).clear();
     G.config.set("columns", 5);
     G.config.set("rows", 2);
     G.orderScrollView = oLib::createScrollGrid({}, {}, GridKind::Order);

@@ -87,7 +87,7 @@ TEST_F(ArchiveTest, startUpBuildsAnEmptyGridAndArmsTheHandshakeOnlyWhileInitRuns
     load(false);
     ASSERT_TRUE(G.recallScrollView);
     EXPECT_TRUE(tickets().empty()) << "start-up restores no tickets";
-    EXPECT_EQ(G.recallDropTargetIndex.tileCount(), 8);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Archive).tileCount(), 8);
     EXPECT_TRUE(plat::clock().isActive(G.InitPokeTimer));
     EXPECT_EQ(G.state.thisScene, kArchive);
 
@@ -139,7 +139,7 @@ TEST_F(ArchiveTest, showPacksTheTicketsAfreshFromTheFirstTile)
     EXPECT_EQ(drawn[0]->pos, (oLib::GridPos{1, 1}));
     EXPECT_EQ(drawn[1]->pos, (oLib::GridPos{1, 2}));
     EXPECT_EQ(drawn[0]->QGraphicsItem::pos(), *oLib::tileOrigin({1, 1}, GridKind::Archive));
-    EXPECT_EQ(G.recallDropTargetIndex.occupiedCount(), 2);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Archive).occupiedCount(), 2);
 }
 
 TEST_F(ArchiveTest, toolbarOffersRecallAndOrdersWhileShownAndTheOrdersSetWhenLeft)
@@ -216,7 +216,7 @@ TEST_F(ArchiveTest, destroyStopsTheTimersAndRemovesTheGridButKeepsTheOrders)
     load(true);
     ASSERT_EQ(tickets().size(), 1u);
     EXPECT_EQ(tickets()[0]->pos, (oLib::GridPos{1, 1})) << "a fresh grid has every tile free";
-    EXPECT_EQ(G.recallDropTargetIndex.occupiedCount(), 1);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Archive).occupiedCount(), 1);
 }
 
 TEST_F(ArchiveTest, renderedArchiveScreen)

@@ -81,7 +81,7 @@ TEST_F(GridTest, verticalExtensionAddsRowsNumberedOnFromTheBuild)
 {
     setMode(false);
     build();
-    const oLib::TileIndex &index = G.dropTargetIndex;
+    const oLib::TileIndex &index = oLib::tileIndex(oLib::GridKind::Order);
     ASSERT_EQ(index.rowCount(), 5);
     ASSERT_EQ(index.colCount(), 7);
     EXPECT_EQ(tileAt(1, 1)->num, 1);
@@ -105,7 +105,7 @@ TEST_F(GridTest, horizontalExtensionAddsColumnsToEveryRow)
     setMode(true);
     build();
     oLib::createScrollGrid(G.showGridCols, G.showGridRows, GridKind::Order);
-    const oLib::TileIndex &index = G.dropTargetIndex;
+    const oLib::TileIndex &index = oLib::tileIndex(oLib::GridKind::Order);
     ASSERT_EQ(index.rowCount(), 5);
     ASSERT_EQ(index.colCount(), 14);
     EXPECT_EQ(tileAt(1, 7)->num, 7);
@@ -172,7 +172,7 @@ TEST_F(GridTest, outOfBoundsTilesAreRefusedWithAWarning)
         console.clear();
         oLib::setTileState(r.row, r.col, true);
         EXPECT_EQ(consoleCount(r.warning), 1) << r.edge;
-        EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 0) << r.edge;
+        EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 0) << r.edge;
         EXPECT_FALSE(oLib::getTileState(r.row, r.col, "LIVE")) << r.edge;
     }
 }
@@ -206,8 +206,8 @@ TEST_F(GridTest, gridOfADroppedScrollViewIsBuiltAgain)
     plat::destroyItem(G.orderScrollView);
     EXPECT_TRUE(G.orderScrollView.isNull());
     build();
-    EXPECT_EQ(G.dropTargetIndex.tileCount(), 35);
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 0);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).tileCount(), 35);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 0);
     EXPECT_EQ(tileAt(1, 1)->num, 1);
 }
 
@@ -275,8 +275,8 @@ TEST_F(PlacementTest, verticalFillsInReadingOrderThenExtendsNearTheBottom)
     // the ticket starts in the old block, in column 6 whose rows 3 to 5 were free.
     EXPECT_EQ(place(4), (GridPos{3, 6}));
     EXPECT_EQ(consoleCount("Warning: No space to put the ticket - extending grid"), 1);
-    EXPECT_EQ(G.dropTargetIndex.rowCount(), 10);
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 1 + 2 + 3 + 4 + 1 + 2 + 3 + 4 + 1 + 2 + 3 + 4);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).rowCount(), 10);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 1 + 2 + 3 + 4 + 1 + 2 + 3 + 4 + 1 + 2 + 3 + 4);
 }
 
 TEST_F(PlacementTest, verticalFirstTicketsFromTheSpecExamples)
@@ -294,7 +294,7 @@ TEST_F(PlacementTest, verticalFullTopGridGrowsToTenRows)
     for (int col = 1; col <= 7; ++col)
         occupy(col, 1, 3);
     EXPECT_EQ(place(3), (GridPos{4, 1}));
-    EXPECT_EQ(G.dropTargetIndex.rowCount(), 10);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).rowCount(), 10);
     EXPECT_EQ(consoleCount("Warning: No space to put the ticket - extending grid"), 1);
 }
 
@@ -346,8 +346,8 @@ TEST_F(PlacementTest, horizontalFillsColumnByColumnAndExtendsByColumns)
     EXPECT_EQ(consoleCount("Warning: No space to put the ticket - extending grid"), 0);
     EXPECT_EQ(place(2), (GridPos{1, 8}));
     EXPECT_EQ(consoleCount("Warning: No space to put the ticket - extending grid"), 1);
-    EXPECT_EQ(G.dropTargetIndex.colCount(), 14);
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), placedTiles + 2);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).colCount(), 14);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), placedTiles + 2);
 }
 
 TEST_F(PlacementTest, fromStartLooksFromTheTopLeftTile)
@@ -369,7 +369,7 @@ TEST_F(PlacementTest, extensionBlockFollowsTheShownGridSize)
     G.showGridCols = 3;
     G.showGridRows = 5;
     EXPECT_EQ(place(1), (GridPos{1, 8}));
-    EXPECT_EQ(G.dropTargetIndex.colCount(), 10);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).colCount(), 10);
 }
 
 TEST_F(PlacementTest, horizontalTicketLongerThanTheGridTakesAFreeColumn)
@@ -382,13 +382,13 @@ TEST_F(PlacementTest, horizontalTicketLongerThanTheGridTakesAFreeColumn)
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, (GridPos{1, 2}));
     EXPECT_EQ(consoleCount("longer than the grid"), 1);
-    EXPECT_EQ(G.dropTargetIndex.colCount(), 7);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).colCount(), 7);
 
     // Its claim covers the column it has; its release frees the same tiles.
     ASSERT_TRUE(oLib::claimTiles({*pos, 7, GridKind::Order}));
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 2 + 5);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 2 + 5);
     oLib::releaseTiles({*pos, 7, GridKind::Order});
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 2);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 2);
 
     // With every column in use the grid grows instead.
     for (int col = 2; col <= 7; ++col)
@@ -414,7 +414,7 @@ TEST_F(PlacementTest, claimRefusesATakenOrMissingTile)
     ASSERT_TRUE(oLib::claimTiles({{2, 1}, 3, GridKind::Order}));
     EXPECT_FALSE(oLib::claimTiles({{1, 1}, 2, GridKind::Order}));
     EXPECT_FALSE(oLib::claimTiles({{1, 9}, 1, GridKind::Order}));
-    EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 3);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 3);
     EXPECT_FALSE(oLib::getTileState(1, 1, "LIVE"));
 }
 
@@ -447,11 +447,11 @@ TEST_F(PlacementTest, tilesFreedAndClaimedAgainNeverDrift)
             int claimed = 0;
             for (const auto &[id, run] : tickets)
                 claimed += run.length;
-            ASSERT_EQ(G.dropTargetIndex.occupiedCount(), claimed) << "round " << round;
+            ASSERT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), claimed) << "round " << round;
         }
         for (const auto &[id, run] : tickets)
             oLib::releaseTiles(run);
-        EXPECT_EQ(G.dropTargetIndex.occupiedCount(), 0);
+        EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 0);
     }
 }
 

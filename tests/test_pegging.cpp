@@ -172,7 +172,7 @@ TEST_F(PeggingTest, pegTakesTheTicketOffTheGridIntoItsSlot)
     EXPECT_EQ(r.orderStatus, "PEGGED");
     EXPECT_EQ(r.wasPegged, true);
     EXPECT_TRUE(std::holds_alternative<QString>(*r.timestamp));
-    EXPECT_FALSE(G.dropTargetIndex.at(pos.row, pos.col)->occupied);
+    EXPECT_FALSE(oLib::tileIndex(oLib::GridKind::Order).at(pos.row, pos.col)->occupied);
     EXPECT_EQ(gridTicketsFor("b"), 0);
     EXPECT_EQ(gridTicketsFor("a"), 1);
     EXPECT_EQ(G.pegIndex[0], "b");

@@ -302,12 +302,12 @@ TEST_F(StatsTest, cullFreesTheTicketsTilesAndLeavesTheOthersAlone)
     OrderTicket *young = finished("young", 10, 5);
     ASSERT_TRUE(old && old->pos && young && young->pos);
     const oLib::GridPos youngPos = *young->pos;
-    ASSERT_EQ(G.recallDropTargetIndex.occupiedCount(), 4);
+    ASSERT_EQ(oLib::tileIndex(oLib::GridKind::Archive).occupiedCount(), 4);
 
     oLib::cullFinishedTickets(2);
     EXPECT_FALSE(G.orderData.contains("long"));
-    EXPECT_EQ(G.recallDropTargetIndex.occupiedCount(), 1);
-    EXPECT_TRUE(G.recallDropTargetIndex.at(youngPos.row, youngPos.col)->occupied);
+    EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Archive).occupiedCount(), 1);
+    EXPECT_TRUE(oLib::tileIndex(oLib::GridKind::Archive).at(youngPos.row, youngPos.col)->occupied);
     EXPECT_EQ(young->pos, youngPos);
     EXPECT_EQ(G.culledTicketCount, 1);
     EXPECT_EQ(G.culledTicketElapsedTime, 30);

@@ -172,7 +172,7 @@ TEST_F(TicketTest, newOrderIsDrawnOnTheFirstFreeTilesWithItsHeaderRowsAndFooter)
     EXPECT_EQ(t->parentItem(), G.orderScrollView->content());
     ASSERT_TRUE(t->pos.has_value());
     EXPECT_EQ(*t->pos, (oLib::GridPos{1, 1}));
-    EXPECT_TRUE(G.dropTargetIndex.at(1, 1)->occupied);
+    EXPECT_TRUE(oLib::tileIndex(oLib::GridKind::Order).at(1, 1)->occupied);
     EXPECT_EQ(t->name, "Ticket for 57");
 
     for (const char *text : {"57", "Covers:4", "1", "20:00", "2  Cheeseburger", "1  Fish & Chips", "1  Garden Salad",

@@ -118,7 +118,7 @@ void ArchiveScene::destroy()
         plat::destroyItem(G.recallScrollView.data());
     G.recallScrollView = nullptr;
     G.recallDropTargetGroup = nullptr;
-    G.recallDropTargetIndex.clear();
+    oLib::tileIndex(oLib::GridKind::Archive).clear();
     if (m_waterMark)
         plat::destroyItem(m_waterMark.data());
     if (m_background)

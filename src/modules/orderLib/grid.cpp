@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+// The tile indexes of the two grids.
+struct Globals::TileIndexes {
+    oLib::TileIndex order;
+    oLib::TileIndex archive;
+};
+
 namespace oLib {
 
 namespace {
@@ -29,9 +35,9 @@ struct GridSlots {
 GridSlots slotsOf(GridKind kind)
 {
     if (kind == GridKind::Archive)
-        return {G.recallScrollView, G.recallDropTargetGroup, G.recallDropTargetIndex,
+        return {G.recallScrollView, G.recallDropTargetGroup, tileIndex(GridKind::Archive),
                 QStringLiteral("Archive Scroll View"), QStringLiteral("Archive Drop Target Grid")};
-    return {G.orderScrollView, G.dropTargetGroup, G.dropTargetIndex, QStringLiteral("Order Scroll View"),
+    return {G.orderScrollView, G.dropTargetGroup, tileIndex(GridKind::Order), QStringLiteral("Order Scroll View"),
             QStringLiteral("Order Drop Target Grid")};
 }
 
@@ -143,7 +149,9 @@ int TileIndex::tileCount() const
 
 TileIndex &tileIndex(GridKind kind)
 {
-    return kind == GridKind::Archive ? G.recallDropTargetIndex : G.dropTargetIndex;
+    if (!G.tileIndexes)
+        G.tileIndexes = std::make_shared<Globals::TileIndexes>();
+    return kind == GridKind::Archive ? G.tileIndexes->archive : G.tileIndexes->order;
 }
 
 plat::kit::ScrollView *createScrollView()
@@ -278,12 +286,12 @@ void markOccupied(int row, int col, bool occupied)
     if (themeName() == QLatin1String("Brindleau") && G.config.boolean(QStringLiteral("customLogoEnabled"))
         && G.config.boolean(QStringLiteral("customBackgroundEnabled")))
         return;
-    fillTile(G.dropTargetIndex, row, col, occupied);
+    fillTile(tileIndex(GridKind::Order), row, col, occupied);
 }
 
 void recallMarkOccupied(int row, int col, bool occupied)
 {
-    fillTile(G.recallDropTargetIndex, row, col, occupied);
+    fillTile(tileIndex(GridKind::Archive), row, col, occupied);
 }
 
 std::optional<QPointF> tileOrigin(GridPos pos, GridKind kind)

@@ -81,7 +81,7 @@ private:
     std::vector<std::vector<Entry>> m_rows;
 };
 
-// The index of that grid (`dropTargetIndex` or `recallDropTargetIndex` of G).
+// The index of that grid, kept in G and made on first use.
 TileIndex &tileIndex(GridKind kind);
 
 // A new, empty scroll view over the order-grid area, scrolling across the

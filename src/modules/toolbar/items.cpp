@@ -5,6 +5,7 @@
 #include "modules/language.h"
 #include "modules/themes.h"
 #include "modules/toolbar/state.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/files.h"
 
 #include <algorithm>
