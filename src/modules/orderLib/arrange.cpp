@@ -15,23 +15,6 @@ namespace {
 const QString kTextMessageSortValue = QStringLiteral("999999");
 const QString kNoSeat = QStringLiteral("999");
 
-std::optional<QString> OrderItem::*sortField(SortKey key)
-{
-    switch (key) {
-    case SortKey::Category:
-        return &OrderItem::catNum;
-    case SortKey::Department:
-        return &OrderItem::deptNum;
-    case SortKey::Group:
-        return &OrderItem::groupNum;
-    case SortKey::Seat:
-        return &OrderItem::seat;
-    case SortKey::None:
-        break;
-    }
-    return nullptr;
-}
-
 std::optional<double> asNumber(const std::optional<QString> &text)
 {
     if (!text)
@@ -67,6 +50,23 @@ void appendEntry(std::vector<OrderItem> &out, const ItemEntry &e)
 }
 
 } // namespace
+
+std::optional<QString> OrderItem::*sortField(SortKey key)
+{
+    switch (key) {
+    case SortKey::Category:
+        return &OrderItem::catNum;
+    case SortKey::Department:
+        return &OrderItem::deptNum;
+    case SortKey::Group:
+        return &OrderItem::groupNum;
+    case SortKey::Seat:
+        return &OrderItem::seat;
+    case SortKey::None:
+        break;
+    }
+    return nullptr;
+}
 
 SortKey sortKeyFromConfig()
 {

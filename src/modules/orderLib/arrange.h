@@ -12,6 +12,8 @@ namespace oLib {
 // chooses it.
 enum class SortKey { None, Category, Department, Group, Seat };
 SortKey sortKeyFromConfig();
+// The number field of an item that the key sorts by; none for SortKey::None.
+std::optional<QString> OrderItem::*sortField(SortKey key);
 
 // An item with what the arrangement files under it.
 struct ItemEntry {

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modules/logging.h"
+#include "modules/orderLib/arrange.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/ticket.h"
 #include "modules/orderLib/ticketRows.h"
@@ -202,16 +203,7 @@ int calculateTicketLength(const QString &key)
     }
 
     if (G.config.boolean(QStringLiteral("sortGroupHeader"))) {
-        std::optional<QString> OrderItem::*sortKey = nullptr;
-        if (G.config.boolean(QStringLiteral("sortByCat")))
-            sortKey = &OrderItem::catNum;
-        else if (G.config.boolean(QStringLiteral("sortByDept")))
-            sortKey = &OrderItem::deptNum;
-        else if (G.config.boolean(QStringLiteral("sortByGroup")))
-            sortKey = &OrderItem::groupNum;
-        else if (G.config.boolean(QStringLiteral("sortBySeat")))
-            sortKey = &OrderItem::seat;
-        if (sortKey) {
+        if (std::optional<QString> OrderItem::*sortKey = sortField(sortKeyFromConfig())) {
             std::set<QString> seen;
             for (const OrderItem &item : record->items) {
                 if (item.condiment || item.textMessage.value_or(false) || item.isSetMenu)

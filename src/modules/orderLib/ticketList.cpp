@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modules/flib.h"
+#include "modules/orderLib/arrange.h"
 #include "modules/orderLib/ticketRows.h"
 #include "modules/ticketColours.h"
 
@@ -25,17 +26,19 @@ struct GroupFields {
     QString name;
 };
 
+// The fields a sort header shows; the category's without a sort key.
 GroupFields headerGroupFields()
 {
-    const std::pair<const char *, GroupFields> keys[] = {
-        {"sortByCat", {QStringLiteral("catNum"), QStringLiteral("catName")}},
-        {"sortByDept", {QStringLiteral("deptNum"), QStringLiteral("deptName")}},
-        {"sortByGroup", {QStringLiteral("groupNum"), QStringLiteral("groupName")}},
-        {"sortBySeat", {QStringLiteral("seat"), QStringLiteral("seat")}},
-    };
-    for (const auto &[key, fields] : keys) {
-        if (G.config.boolean(QLatin1String(key)))
-            return fields;
+    switch (sortKeyFromConfig()) {
+    case SortKey::Department:
+        return {QStringLiteral("deptNum"), QStringLiteral("deptName")};
+    case SortKey::Group:
+        return {QStringLiteral("groupNum"), QStringLiteral("groupName")};
+    case SortKey::Seat:
+        return {QStringLiteral("seat"), QStringLiteral("seat")};
+    case SortKey::Category:
+    case SortKey::None:
+        break;
     }
     return {QStringLiteral("catNum"), QStringLiteral("catName")};
 }
