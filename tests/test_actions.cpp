@@ -86,7 +86,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    OrderRecord &add(const QString &key, const QString &status)
+    OrderRecord &add(const QString &key, oLib::OrderStatus status)
     {
         OrderRecord r;
         r.orderStatus = status;
@@ -103,14 +103,14 @@ protected:
         o.pos = pos;
         return oLib::createOrderTicket(o, oLib::FinishedPrint::Skip);
     }
-    OrderTicket *live(const QString &key, const QString &status = "LIVE")
+    OrderTicket *live(const QString &key, oLib::OrderStatus status = oLib::OrderStatus::Live)
     {
         add(key, status);
         return draw(key);
     }
     OrderTicket *finished(const QString &key)
     {
-        OrderRecord &r = add(key, "FINISHED");
+        OrderRecord &r = add(key, oLib::OrderStatus::Finished);
         r.timerValue = clock().epochSeconds() - 60;
         r.wasPegged = true;
         return draw(key);
@@ -190,7 +190,7 @@ struct ActionCase {
     const char *screen;
     Armed armed;
     Sel sel;
-    const char *status; // of the selected order afterwards; "" with no selection
+    oLib::OrderStatus status; // of the selected order afterwards; not read with no selection
     Place place;
     bool stillArmed;
     bool keepsSelection;
@@ -203,41 +203,41 @@ std::vector<ActionCase> actionCases()
     const char *a = "scenes.archive";
     using P = Place;
     return {
-        {"ordersNoModeTicketIsOnlyOutlined", o, Armed::None, Sel::Ticket, "LIVE", P::OrderGrid, false, true, o},
-        {"ordersNoModeCellIsOnlyOutlined", o, Armed::None, Sel::PeggedCell, "PEGGED", P::PegBoard, false, true, o},
-        {"ordersNoModeNothingSelected", o, Armed::None, Sel::None, "", P::Nowhere, false, false, o},
-        {"ordersFinishTicketGoesToTheArchive", o, Armed::Finish, Sel::Ticket, "FINISHED", P::ArchiveGrid, false, false,
+        {"ordersNoModeTicketIsOnlyOutlined", o, Armed::None, Sel::Ticket, oLib::OrderStatus::Live, P::OrderGrid, false, true, o},
+        {"ordersNoModeCellIsOnlyOutlined", o, Armed::None, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, false, true, o},
+        {"ordersNoModeNothingSelected", o, Armed::None, Sel::None, oLib::OrderStatus::Other, P::Nowhere, false, false, o},
+        {"ordersFinishTicketGoesToTheArchive", o, Armed::Finish, Sel::Ticket, oLib::OrderStatus::Finished, P::ArchiveGrid, false, false,
          o},
-        {"ordersFinishCellGoesToTheArchive", o, Armed::Finish, Sel::PeggedCell, "FINISHED", P::ArchiveGrid, false,
+        {"ordersFinishCellGoesToTheArchive", o, Armed::Finish, Sel::PeggedCell, oLib::OrderStatus::Finished, P::ArchiveGrid, false,
          false, o},
-        {"ordersFinishWithNothingSelectedWaits", o, Armed::Finish, Sel::None, "", P::Nowhere, true, false, o},
-        {"ordersPegTicketGoesToThePegBoard", o, Armed::Peg, Sel::Ticket, "PEGGED", P::PegBoard, false, false, o},
-        {"ordersPegCellComesBackLive", o, Armed::Peg, Sel::PeggedCell, "LIVE", P::OrderGrid, false, false, o},
-        {"ordersPegWithNothingSelectedWaits", o, Armed::Peg, Sel::None, "", P::Nowhere, true, false, o},
-        {"ordersEditTicketMarksItsRows", o, Armed::Edit, Sel::Ticket, "LIVE", P::OrderGrid, true, true, o},
-        {"ordersEditCellHasNoRows", o, Armed::Edit, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true, o},
-        {"ordersEditWithNothingSelected", o, Armed::Edit, Sel::None, "", P::Nowhere, true, false, o},
-        {"ordersRecallDoesNotActOnATicket", o, Armed::Recall, Sel::Ticket, "LIVE", P::OrderGrid, true, true, o},
-        {"ordersRecallDoesNotActOnACell", o, Armed::Recall, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true, o},
-        {"ordersRecallWithNothingSelectedStays", o, Armed::Recall, Sel::None, "", P::Nowhere, true, false, o},
-        {"archiveNoModeTicketIsOnlyOutlined", a, Armed::None, Sel::Ticket, "FINISHED", P::ArchiveGrid, false, true, a},
-        {"archiveNoModeCell", a, Armed::None, Sel::PeggedCell, "PEGGED", P::PegBoard, false, true, a},
-        {"archiveNoModeNothingSelected", a, Armed::None, Sel::None, "", P::Nowhere, false, false, a},
-        {"archiveFinishDoesNotActOnAFinishedTicket", a, Armed::Finish, Sel::Ticket, "FINISHED", P::ArchiveGrid, true,
+        {"ordersFinishWithNothingSelectedWaits", o, Armed::Finish, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, o},
+        {"ordersPegTicketGoesToThePegBoard", o, Armed::Peg, Sel::Ticket, oLib::OrderStatus::Pegged, P::PegBoard, false, false, o},
+        {"ordersPegCellComesBackLive", o, Armed::Peg, Sel::PeggedCell, oLib::OrderStatus::Live, P::OrderGrid, false, false, o},
+        {"ordersPegWithNothingSelectedWaits", o, Armed::Peg, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, o},
+        {"ordersEditTicketMarksItsRows", o, Armed::Edit, Sel::Ticket, oLib::OrderStatus::Live, P::OrderGrid, true, true, o},
+        {"ordersEditCellHasNoRows", o, Armed::Edit, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true, o},
+        {"ordersEditWithNothingSelected", o, Armed::Edit, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, o},
+        {"ordersRecallDoesNotActOnATicket", o, Armed::Recall, Sel::Ticket, oLib::OrderStatus::Live, P::OrderGrid, true, true, o},
+        {"ordersRecallDoesNotActOnACell", o, Armed::Recall, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true, o},
+        {"ordersRecallWithNothingSelectedStays", o, Armed::Recall, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, o},
+        {"archiveNoModeTicketIsOnlyOutlined", a, Armed::None, Sel::Ticket, oLib::OrderStatus::Finished, P::ArchiveGrid, false, true, a},
+        {"archiveNoModeCell", a, Armed::None, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, false, true, a},
+        {"archiveNoModeNothingSelected", a, Armed::None, Sel::None, oLib::OrderStatus::Other, P::Nowhere, false, false, a},
+        {"archiveFinishDoesNotActOnAFinishedTicket", a, Armed::Finish, Sel::Ticket, oLib::OrderStatus::Finished, P::ArchiveGrid, true,
          true, a},
-        {"archiveFinishDoesNotActOnACell", a, Armed::Finish, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true, a},
-        {"archiveFinishWithNothingSelected", a, Armed::Finish, Sel::None, "", P::Nowhere, true, false, a},
-        {"archivePegDoesNotActOnATicket", a, Armed::Peg, Sel::Ticket, "FINISHED", P::ArchiveGrid, true, true, a},
-        {"archivePegDoesNotActOnACell", a, Armed::Peg, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true, a},
-        {"archivePegWithNothingSelected", a, Armed::Peg, Sel::None, "", P::Nowhere, true, false, a},
-        {"archiveEditDoesNotMarkRows", a, Armed::Edit, Sel::Ticket, "FINISHED", P::ArchiveGrid, true, true, a},
-        {"archiveEditCell", a, Armed::Edit, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true, a},
-        {"archiveEditWithNothingSelected", a, Armed::Edit, Sel::None, "", P::Nowhere, true, false, a},
-        {"archiveRecallTicketComesBackRecalled", a, Armed::Recall, Sel::Ticket, "RECALLED", P::OrderGrid, false, false,
+        {"archiveFinishDoesNotActOnACell", a, Armed::Finish, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true, a},
+        {"archiveFinishWithNothingSelected", a, Armed::Finish, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, a},
+        {"archivePegDoesNotActOnATicket", a, Armed::Peg, Sel::Ticket, oLib::OrderStatus::Finished, P::ArchiveGrid, true, true, a},
+        {"archivePegDoesNotActOnACell", a, Armed::Peg, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true, a},
+        {"archivePegWithNothingSelected", a, Armed::Peg, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, a},
+        {"archiveEditDoesNotMarkRows", a, Armed::Edit, Sel::Ticket, oLib::OrderStatus::Finished, P::ArchiveGrid, true, true, a},
+        {"archiveEditCell", a, Armed::Edit, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true, a},
+        {"archiveEditWithNothingSelected", a, Armed::Edit, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true, false, a},
+        {"archiveRecallTicketComesBackRecalled", a, Armed::Recall, Sel::Ticket, oLib::OrderStatus::Recalled, P::OrderGrid, false, false,
          a},
-        {"archiveRecallCellIsNoFinishedTicket", a, Armed::Recall, Sel::PeggedCell, "PEGGED", P::PegBoard, true, true,
+        {"archiveRecallCellIsNoFinishedTicket", a, Armed::Recall, Sel::PeggedCell, oLib::OrderStatus::Pegged, P::PegBoard, true, true,
          a},
-        {"archiveRecallWithNothingSelectedReturnsToTheOrders", a, Armed::Recall, Sel::None, "", P::Nowhere, true,
+        {"archiveRecallWithNothingSelectedReturnsToTheOrders", a, Armed::Recall, Sel::None, oLib::OrderStatus::Other, P::Nowhere, true,
          false, o},
     };
 }
@@ -342,7 +342,7 @@ class ActionTest : public ActionFixture {};
 
 TEST_F(ActionTest, finishingALongTicketFreesEveryTileOfItsColumn)
 {
-    add("long", "LIVE");
+    add("long", oLib::OrderStatus::Live);
     OrderTicket *ticket = draw("long", 3, oLib::GridPos{2, 4});
     ASSERT_TRUE(ticket && ticket->pos);
     for (int r = 2; r <= 4; ++r)
@@ -378,12 +378,12 @@ TEST_F(ActionTest, finishingAPeggedCellFreesItsSlotAndMeasuresTheTicketAnew)
 
 TEST_F(ActionTest, finishOfARecalledOrderMarksItPeggedBeforeAndWarnsOfAMissingTimer)
 {
-    OrderTicket *ticket = live("r", "RECALLED");
+    OrderTicket *ticket = live("r", oLib::OrderStatus::Recalled);
     rec("r").wasPegged.reset();
     rec("r").timer.reset();
     G.orderTicketSelected = ticket;
     toolBar::finishButtonPress();
-    EXPECT_EQ(rec("r").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("r").orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(rec("r").wasPegged, true);
     EXPECT_EQ(logCount("WARNING: Tried to cancel timer - orderData[thisTicket.orderInd].timer was nil"), 1);
     EXPECT_FALSE(toolBar::isPressed(Mode::Finish)) << "FINISH lets go after the finish";
@@ -394,10 +394,10 @@ TEST_F(ActionTest, finishArmedFirstActsOnTheNextTicketSelected)
     OrderTicket *ticket = live("next");
     toolBar::finishButtonPress();
     EXPECT_TRUE(toolBar::isPressed(Mode::Finish));
-    EXPECT_EQ(rec("next").orderStatus, "LIVE");
+    EXPECT_EQ(rec("next").orderStatus, oLib::OrderStatus::Live);
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket();
-    EXPECT_EQ(rec("next").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("next").orderStatus, oLib::OrderStatus::Finished);
 }
 
 TEST_F(ActionTest, timerFinishActsOnAnyScreenAndEvenWithFinishAlreadyPressed)
@@ -408,7 +408,7 @@ TEST_F(ActionTest, timerFinishActsOnAnyScreenAndEvenWithFinishAlreadyPressed)
     toolBar::togglePressed(Mode::Recall, true);
     G.orderTicketSelected = ticket;
     toolBar::finishButtonPress(true);
-    EXPECT_EQ(rec("due").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("due").orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(placeOf("due"), Place::ArchiveGrid);
     EXPECT_FALSE(toolBar::isPressed(Mode::Finish));
     EXPECT_TRUE(toolBar::isPressed(Mode::Recall)) << "only a recall releases RECALL";
@@ -422,7 +422,7 @@ TEST_F(ActionTest, finishTogetherWithEditOrPegLeavesNothingForThemButReleasesPeg
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket();
     settle();
-    EXPECT_EQ(rec("both").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("both").orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(placeOf("both"), Place::ArchiveGrid);
     EXPECT_FALSE(rec("both").items[0].highlightColor);
     EXPECT_FALSE(toolBar::isPressed(Mode::Peg));
@@ -515,7 +515,7 @@ TEST_F(ActionTest, recallFreesTheArchiveTilesAndStartsAFreshTimer)
     G.orderTicketSelected = done;
     toolBar::recallButtonPress();
     const OrderRecord &r = rec("d");
-    EXPECT_EQ(r.orderStatus, "RECALLED");
+    EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Recalled);
     ASSERT_TRUE(r.timestamp && std::holds_alternative<qint64>(*r.timestamp));
     EXPECT_EQ(std::get<qint64>(*r.timestamp), clock().epochSeconds());
     EXPECT_FALSE(oLib::tileIndex(oLib::GridKind::Archive).at(pos.row, pos.col)->occupied);
@@ -535,7 +535,7 @@ TEST_F(ActionTest, recallWithNothingSelectedGoesToTheOrdersAndTheNextSelectionOn
     goTo(kArchive);
     G.orderTicketSelected = done;
     toolBar::actionOrderTicket();
-    EXPECT_EQ(rec("later").orderStatus, "RECALLED");
+    EXPECT_EQ(rec("later").orderStatus, oLib::OrderStatus::Recalled);
 }
 
 TEST_F(ActionTest, recallNeverTakesALiveTicketOffTheOrderGrid)
@@ -545,7 +545,7 @@ TEST_F(ActionTest, recallNeverTakesALiveTicketOffTheOrderGrid)
     toolBar::togglePressed(Mode::Recall, true);
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket();
-    EXPECT_EQ(rec("stray").orderStatus, "LIVE");
+    EXPECT_EQ(rec("stray").orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(placeOf("stray"), Place::OrderGrid);
     EXPECT_TRUE(tilesMatchTickets(GridKind::Order));
 }
@@ -564,7 +564,7 @@ TEST_F(ActionTest, aSelectedTicketThatIsGoneLeavesNoSelectionAndNothingActs)
     EXPECT_FALSE(G.orderTicketSelected);
     EXPECT_FALSE(G.selectedItemTicket);
     EXPECT_FALSE(G.selectedItemRow);
-    EXPECT_EQ(rec("culled").orderStatus, "LIVE");
+    EXPECT_EQ(rec("culled").orderStatus, oLib::OrderStatus::Live);
     EXPECT_TRUE(toolBar::isPressed(Mode::Finish));
 }
 
@@ -592,7 +592,7 @@ TEST_F(ActionTest, aNewTicketSelectedOnArrivalIsNotActedOnWhileAModeIsArmed)
         G.orderTicketSelected = ticket;
         toolBar::actionOrderTicket(InputMethod::NewTicket);
         settle();
-        EXPECT_EQ(rec(key).orderStatus, "LIVE") << int(armed);
+        EXPECT_EQ(rec(key).orderStatus, oLib::OrderStatus::Live) << int(armed);
         EXPECT_EQ(placeOf(key), Place::OrderGrid) << int(armed);
         EXPECT_FALSE(ticket->orderScrollView->params(1)->edited) << int(armed);
         EXPECT_TRUE(toolBar::isPressed(armed)) << "the mode waits for staff";
@@ -607,7 +607,7 @@ TEST_F(ActionTest, aPegModifierPegsTheNewOrderAndLeavesAnArmedFinishForStaff)
     G.orderTicketSelected = ticket;
     toolBar::actionOrderTicket(InputMethod::PegModifier);
     settle();
-    EXPECT_EQ(rec("deferred").orderStatus, "PEGGED");
+    EXPECT_EQ(rec("deferred").orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_EQ(placeOf("deferred"), Place::PegBoard);
     EXPECT_TRUE(toolBar::isPressed(Mode::Finish));
     EXPECT_FALSE(G.orderTicketSelected);
@@ -616,7 +616,7 @@ TEST_F(ActionTest, aPegModifierPegsTheNewOrderAndLeavesAnArmedFinishForStaff)
     goTo(kArchive);
     G.orderTicketSelected = other;
     toolBar::actionOrderTicket(InputMethod::PegModifier);
-    EXPECT_EQ(rec("while-archived").orderStatus, "LIVE") << "pegs only while the orders screen is shown";
+    EXPECT_EQ(rec("while-archived").orderStatus, oLib::OrderStatus::Live) << "pegs only while the orders screen is shown";
 }
 
 // -- scrolling into view --
@@ -717,7 +717,7 @@ TEST_F(ActionTest, renderedOrdersScreenWithAPeggedBoardAndASelectedEditMarkedTic
     const char *tables[] = {"4", "11", "23", "7", "15", "2", "9"};
     std::vector<OrderTicket *> tickets;
     for (int i = 0; i < 7; ++i) {
-        OrderRecord &r = add(QString("k%1").arg(i), "LIVE");
+        OrderRecord &r = add(QString("k%1").arg(i), oLib::OrderStatus::Live);
         r.tableNumber = tables[i];
         r.timerValue = 95 + 170 * i;
         if (i == 1)

@@ -44,13 +44,13 @@ protected:
     {
     }
 
-    OrderRecord &add(const QString &key, const QString &status, const QString &table)
+    OrderRecord &add(const QString &key, oLib::OrderStatus status, const QString &table)
     {
         OrderRecord r;
         r.orderStatus = status;
         r.tableNumber = table;
         r.receivedTime = clock().epochSeconds() - 600;
-        if (status == QLatin1String("FINISHED"))
+        if (status == oLib::OrderStatus::Finished)
             r.timerValue = clock().epochSeconds() - 30;
         r.items = {item("Fish Pie", "2"), item("Peas", "2"), item("Sticky Toffee", "1")};
         return G.orderData.insert(key, r);
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ArchiveTest, startUpBuildsAnEmptyGridAndArmsTheHandshakeOnlyWhileInitRuns)
 {
-    add("f", "FINISHED", "1");
+    add("f", oLib::OrderStatus::Finished, "1");
     G.InitThread = [](bool) -> plat::Task { co_await plat::yield(); }(true);
     G.InitPokeTimer = 0;
     load(false);
@@ -103,11 +103,11 @@ TEST_F(ArchiveTest, startUpBuildsAnEmptyGridAndArmsTheHandshakeOnlyWhileInitRuns
 TEST_F(ArchiveTest, recreationDrawsOnlyTheFinishedOrdersInStoreOrderWithoutPrinting)
 {
     G.config.set("printToKP", true);
-    add("f1", "FINISHED", "1");
-    add("l1", "LIVE", "2");
-    add("f2", "FINISHED", "3");
-    add("p1", "PEGGED", "4");
-    add("f3", "FINISHED", "5");
+    add("f1", oLib::OrderStatus::Finished, "1");
+    add("l1", oLib::OrderStatus::Live, "2");
+    add("f2", oLib::OrderStatus::Finished, "3");
+    add("p1", oLib::OrderStatus::Pegged, "4");
+    add("f3", oLib::OrderStatus::Finished, "5");
     load(true);
     const std::vector<OrderTicket *> drawn = tickets();
     ASSERT_EQ(drawn.size(), 3u);
@@ -123,7 +123,7 @@ TEST_F(ArchiveTest, recreationDrawsOnlyTheFinishedOrdersInStoreOrderWithoutPrint
 TEST_F(ArchiveTest, showPacksTheTicketsAfreshFromTheFirstTile)
 {
     for (const char *k : {"a", "b", "c"})
-        add(k, "FINISHED", k);
+        add(k, oLib::OrderStatus::Finished, k);
     load(true);
     std::vector<OrderTicket *> drawn = tickets();
     ASSERT_EQ(drawn.size(), 3u);
@@ -190,7 +190,7 @@ TEST_F(ArchiveTest, watermarkOnlyWithPeggingAtThePegBoardsHeight)
 
 TEST_F(ArchiveTest, destroyStopsTheTimersAndRemovesTheGridButKeepsTheOrders)
 {
-    add("x", "FINISHED", "7");
+    add("x", oLib::OrderStatus::Finished, "7");
     load(true);
     oLib::OrderTimer running;
     running.increase = true;
@@ -199,7 +199,7 @@ TEST_F(ArchiveTest, destroyStopsTheTimersAndRemovesTheGridButKeepsTheOrders)
     ASSERT_EQ(drawn.size(), 1u);
     const QPointer<OrderTicket> guard(drawn[0]);
     // A ticket whose order has gone is removed like the others.
-    add("gone", "FINISHED", "8");
+    add("gone", oLib::OrderStatus::Finished, "8");
     oLib::TicketOptions o;
     o.index = "gone";
     ASSERT_TRUE(oLib::createOrderTicket(o, oLib::FinishedPrint::Skip));
@@ -224,7 +224,7 @@ TEST_F(ArchiveTest, renderedArchiveScreen)
     const std::array<oLib::TimerColour, 3> colours{oLib::TimerColour{0, 1, 0, 1}, {1, 0.75, 0, 1}, {1, 0, 0, 1}};
     const char *tables[] = {"4", "11", "23", "7", "15"};
     for (int i = 0; i < 5; ++i) {
-        OrderRecord &r = add(QString("k%1").arg(i), "FINISHED", tables[i]);
+        OrderRecord &r = add(QString("k%1").arg(i), oLib::OrderStatus::Finished, tables[i]);
         r.timerColour = colours[size_t(i % 3)];
         r.timerValue = clock().epochSeconds() - 60 * (5 - i);
     }

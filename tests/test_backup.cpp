@@ -37,7 +37,7 @@ QString hexKey(int n)
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
 }
 
-OrderRecord order(const QString &status, int ticketNumber, qint64 timerValue)
+OrderRecord order(oLib::OrderStatus status, int ticketNumber, qint64 timerValue)
 {
     OrderRecord r;
     r.orderStatus = status;
@@ -60,17 +60,17 @@ OrderRecord order(const QString &status, int ticketNumber, qint64 timerValue)
 OrderStore serviceOrders()
 {
     OrderStore s;
-    s.insert(hexKey(1), order("LIVE", 1, 1150));
-    s.insert(hexKey(2), order("LIVE", 2, 905));
-    s.insert(hexKey(3), order("RECALLED", 3, 42));
-    OrderRecord pegged = order("PEGGED", 4, 600);
+    s.insert(hexKey(1), order(oLib::OrderStatus::Live, 1, 1150));
+    s.insert(hexKey(2), order(oLib::OrderStatus::Live, 2, 905));
+    s.insert(hexKey(3), order(oLib::OrderStatus::Recalled, 3, 42));
+    OrderRecord pegged = order(oLib::OrderStatus::Pegged, 4, 600);
     pegged.wasPegged = true;
     pegged.timer->prevValue = 777;
     s.insert(hexKey(4), pegged);
-    OrderRecord finished = order("FINISHED", 5, 1797999900);
+    OrderRecord finished = order(oLib::OrderStatus::Finished, 5, 1797999900);
     finished.timerColour = std::array<double, 4>{1, 0, 0, 1};
     s.insert(hexKey(5), finished);
-    s.insert(hexKey(6), order("FINISHED", 6, 1797999950));
+    s.insert(hexKey(6), order(oLib::OrderStatus::Finished, 6, 1797999950));
     return s;
 }
 
@@ -106,7 +106,7 @@ protected:
     // An order arrives and its ticket is drawn.
     void drawn(int n)
     {
-        G.orderData.insert(hexKey(n), order("LIVE", n, 1200));
+        G.orderData.insert(hexKey(n), order(oLib::OrderStatus::Live, n, 1200));
         oLib::saveOrdersAfterDrawing();
     }
     static void pressButton(const QString &label)
@@ -392,7 +392,7 @@ TEST_F(BackupTest, cancelLeavesTheOrdersInMemory)
     G.orderData = serviceOrders();
     oLib::saveOrders();
     G.orderData.clear();
-    G.orderData.insert(hexKey(9), order("LIVE", 9, 100));
+    G.orderData.insert(hexKey(9), order(oLib::OrderStatus::Live, 9, 100));
 
     oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
     pressButton(QStringLiteral("CANCEL"));
@@ -407,7 +407,7 @@ TEST_F(BackupTest, okReplacesEveryOrderByTheBackups)
     G.orderData = backup;
     oLib::saveOrders();
     G.orderData.clear();
-    G.orderData.insert(hexKey(9), order("LIVE", 9, 100));
+    G.orderData.insert(hexKey(9), order(oLib::OrderStatus::Live, 9, 100));
 
     oLib::loadOrders(QStringLiteral("scenes.restoreBackup"));
     pressButton(QStringLiteral("OK"));
@@ -493,8 +493,8 @@ protected:
         writeBackup(serviceOrders());
         oLib::offerStartupRestore();
         ASSERT_TRUE(G.startupBackup);
-        G.orderData.insert(hexKey(20), order("LIVE", oLib::nextTicketNumber(), 300));
-        OrderRecord newer = order("LIVE", 2, 12);
+        G.orderData.insert(hexKey(20), order(oLib::OrderStatus::Live, oLib::nextTicketNumber(), 300));
+        OrderRecord newer = order(oLib::OrderStatus::Live, 2, 12);
         newer.checkNumber = QStringLiteral("in memory");
         G.orderData.insert(hexKey(2), newer);
         oLib::saveOrdersAfterDrawing();
@@ -507,11 +507,11 @@ TEST_F(StartupOfferOpen, everySaveKeepsTheBackupsOrdersAndNewOrdersTakeFreeNumbe
     ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), 7) << "the six of the backup and the new one";
     EXPECT_EQ(back->find(hexKey(2))->checkNumber, QStringLiteral("in memory"));
-    EXPECT_EQ(back->find(hexKey(5))->orderStatus, QStringLiteral("FINISHED"));
+    EXPECT_EQ(back->find(hexKey(5))->orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(G.orderData.find(hexKey(20))->ticketNumber, 7) << "1 to 6 are the backup's";
 
     // A kill now loses nothing; the same holds for a save that waited.
-    G.orderData.insert(hexKey(21), order("LIVE", oLib::nextTicketNumber(), 300));
+    G.orderData.insert(hexKey(21), order(oLib::OrderStatus::Live, oLib::nextTicketNumber(), 300));
     EXPECT_EQ(G.orderData.find(hexKey(21))->ticketNumber, 8);
     oLib::saveOrdersAfterDrawing();
     advance(1000);
@@ -616,7 +616,7 @@ protected:
         oLib::OrderTicket *ticket = ticketOf(check);
         ASSERT_NE(ticket, nullptr) << check.toStdString();
         oLib::OrderRecord *r = G.orderData.find(ticket->orderInd);
-        r->orderStatus = QStringLiteral("FINISHED");
+        r->orderStatus = oLib::OrderStatus::Finished;
         r->timerValue = plat::clock().epochSeconds();
         r->timerColour = std::array<double, 4>{1, 0.75, 0, 1};
         oLib::releaseTiles({.pos = *ticket->pos, .length = ticket->ticketLength, .kind = oLib::GridKind::Order});
@@ -665,10 +665,10 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
         EXPECT_EQ(now.ticketNumber, before.ticketNumber);
         EXPECT_EQ(now.receivedTime, before.receivedTime);
         EXPECT_EQ(now.items, before.items);
-        if (before.orderStatus == QLatin1String("FINISHED")) {
+        if (before.orderStatus == oLib::OrderStatus::Finished) {
             EXPECT_EQ(now.timerValue, before.timerValue) << "the finish time";
             EXPECT_EQ(now.timerColour, before.timerColour);
-        } else if (before.orderStatus == QLatin1String("PEGGED")) {
+        } else if (before.orderStatus == oLib::OrderStatus::Pegged) {
             EXPECT_EQ(now.timer->prevValue, before.timer->prevValue) << "the order timer kept for the unpeg";
             EXPECT_EQ(now.wasPegged, std::optional<bool>(true));
             EXPECT_NE(oLib::findPeggedTicket(key), nullptr) << "back on the peg board";
@@ -684,7 +684,7 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     ASSERT_EQ(drawn.size(), 3u);
     for (oLib::OrderTicket *t : drawn) {
         const OrderRecord &r = *G.orderData.find(t->orderInd);
-        EXPECT_EQ(r.orderStatus, QStringLiteral("LIVE"));
+        EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Live);
         ASSERT_TRUE(t->timertxt);
         EXPECT_EQ(t->timertxt->text(), fLib::SecondsToClock(double(*r.timerValue), false));
     }
@@ -697,7 +697,7 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     std::vector<oLib::OrderTicket *> archived = gridTickets(oLib::GridKind::Archive);
     ASSERT_EQ(archived.size(), 2u);
     for (oLib::OrderTicket *t : archived)
-        EXPECT_EQ(G.orderData.find(t->orderInd)->orderStatus, QStringLiteral("FINISHED"));
+        EXPECT_EQ(G.orderData.find(t->orderInd)->orderStatus, oLib::OrderStatus::Finished);
 
     EXPECT_FALSE(G.printTicketThread.isValid()) << "no kitchen print for restored orders";
     EXPECT_FALSE(G.restoringBackup);
@@ -707,6 +707,34 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     EXPECT_EQ(after->keys(), saved.keys());
     for (const auto &[key, before] : saved)
         EXPECT_EQ(after->find(key)->orderStatus, before.orderStatus);
+}
+
+TEST_F(BackupRoundTrip, orderOfAnotherStatusIsKeptDrawnNowhereAndSavedBackAsItWas)
+{
+    OrderStore store;
+    store.insert(hexKey(1), order(oLib::OrderStatus::Live, 1, 1150));
+    OrderRecord held = order(oLib::OrderStatus::Other, 2, 500);
+    held.otherStatus = QStringLiteral("HELD");
+    store.insert(hexKey(2), held);
+    writeBackup(store);
+
+    startProgram();
+    EXPECT_TRUE(console->has(QStringLiteral("Order Tickets to Restore: 2")));
+    pressButton(QStringLiteral("OK"));
+    runUntil([] { return !initInProgress(); });
+
+    ASSERT_TRUE(G.orderData.contains(hexKey(2)));
+    EXPECT_EQ(G.orderData.find(hexKey(2))->orderStatus, oLib::OrderStatus::Other);
+    const std::vector<oLib::OrderTicket *> drawn = gridTickets();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn.front()->orderInd, hexKey(1));
+    EXPECT_TRUE(gridTickets(oLib::GridKind::Archive).empty());
+    EXPECT_EQ(oLib::findPeggedTicket(hexKey(2)), nullptr);
+
+    oLib::saveOrders();
+    const QJsonObject saved = plat::loadTable(kOrdersFile).value_or(QJsonValue()).toObject();
+    EXPECT_EQ(saved.value(hexKey(2)).toObject().value("orderStatus"), QJsonValue("HELD"));
+    EXPECT_EQ(saved.value(hexKey(1)).toObject().value("orderStatus"), QJsonValue("LIVE"));
 }
 
 TEST_F(BackupRoundTrip, threeOrdersFromTheTillInOneSecondAreAllInTheFileAtItsEnd)

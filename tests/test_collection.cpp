@@ -146,7 +146,7 @@ private:
 OrderRecord liveOrder()
 {
     OrderRecord r;
-    r.orderStatus = QStringLiteral("LIVE");
+    r.orderStatus = oLib::OrderStatus::Live;
     r.checkNumber = QStringLiteral("12");
     r.orderNumber = QStringLiteral("77");
     r.orderNumber2 = QStringLiteral("W77");
@@ -195,7 +195,7 @@ TEST_F(CollectionTest, liveOrderIsPostedInFullWithoutItemsOrTimer)
 TEST_F(CollectionTest, finishedOrderSendsOnlyTheShortForm)
 {
     OrderRecord r = liveOrder();
-    r.orderStatus = QStringLiteral("FINISHED");
+    r.orderStatus = oLib::OrderStatus::Finished;
     G.language.set(279, QStringLiteral("Number"));
     ASSERT_TRUE(sendToCollectionDisplay(r));
     r.orderNumber2.reset();
@@ -236,7 +236,7 @@ TEST_F(CollectionTest, ordersHeldBackAreNotSent)
         {"statusKeySuppressed",
          [](OrderRecord &) { G.config.set(QStringLiteral("suppressWD12"), true); },
          "WARNING: Suppressed by Status Key Type"},
-        {"peggedOrder", [](OrderRecord &r) { r.orderStatus = QStringLiteral("PEGGED"); }, nullptr},
+        {"peggedOrder", [](OrderRecord &r) { r.orderStatus = oLib::OrderStatus::Pegged; }, nullptr},
     };
     const Config settings = G.config;
     for (const Row &row : rows) {

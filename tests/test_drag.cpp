@@ -107,7 +107,7 @@ protected:
         startOrdersScreen();
         for (const char *table : {"11", "12", "13"}) {
             oLib::OrderRecord r;
-            r.orderStatus = QStringLiteral("LIVE");
+            r.orderStatus = oLib::OrderStatus::Live;
             r.tableNumber = QLatin1String(table);
             r.checkNumber = QLatin1String(table);
             r.receivedTime = clock().epochSeconds();
@@ -195,7 +195,7 @@ TEST_F(TicketDrag, aTicketLongerThanTheRowsLeftExtendsTheGrid)
 {
     start();
     oLib::OrderRecord r;
-    r.orderStatus = QStringLiteral("LIVE");
+    r.orderStatus = oLib::OrderStatus::Live;
     r.checkNumber = QStringLiteral("40");
     r.items = {item(QStringLiteral("Roast"), QStringLiteral("1"))};
     G.orderData.insert(QStringLiteral("key40"), r);
@@ -287,7 +287,7 @@ TEST_F(TicketDrag, aFreeDragLeavesTheTicketWhereItIsLetGoAndFreesItsTilesOnce)
     // A new ticket takes the freed tile; finishing the dragged one then
     // leaves that tile to it.
     oLib::OrderRecord r;
-    r.orderStatus = QStringLiteral("LIVE");
+    r.orderStatus = oLib::OrderStatus::Live;
     r.items = {item(QStringLiteral("Stew"), QStringLiteral("1"))};
     G.orderData.insert(QStringLiteral("key50"), r);
     OrderTicket *newcomer = drawTicket(QStringLiteral("key50"), 1);
@@ -297,7 +297,7 @@ TEST_F(TicketDrag, aFreeDragLeavesTheTicketWhereItIsLetGoAndFreesItsTilesOnce)
     tap(grip(t));
     ASSERT_EQ(G.orderTicketSelected.data(), t);
     toolBar::finishButtonPress();
-    EXPECT_EQ(G.orderData.find(QStringLiteral("key11"))->orderStatus, QStringLiteral("FINISHED"));
+    EXPECT_EQ(G.orderData.find(QStringLiteral("key11"))->orderStatus, oLib::OrderStatus::Finished);
     EXPECT_TRUE(taken(1, 1));
     EXPECT_EQ(oLib::tileIndex(GridKind::Order).occupiedCount(), 3);
 }

@@ -142,19 +142,19 @@ TEST_F(GridTest, tileStateRecoloursAndStaysInItsGrid)
     build(GridKind::Order);
     build(GridKind::Archive);
     oLib::setTileState(2, 3, true);
-    EXPECT_TRUE(oLib::getTileState(2, 3, "LIVE"));
+    EXPECT_TRUE(oLib::getTileState(2, 3, oLib::OrderStatus::Live));
     // A pegged order has no grid of its own; it is looked up on the order grid.
-    EXPECT_TRUE(oLib::getTileState(2, 3, "PEGGED"));
-    EXPECT_FALSE(oLib::getTileState(2, 3, "FINISHED"));
+    EXPECT_TRUE(oLib::getTileState(2, 3, oLib::OrderStatus::Pegged));
+    EXPECT_FALSE(oLib::getTileState(2, 3, oLib::OrderStatus::Finished));
     EXPECT_EQ(tileAt(2, 3)->bg->fillColor(), G.themeColors[1].color());
 
     oLib::setTileState(4, 7, true, GridKind::Archive);
-    EXPECT_TRUE(oLib::getTileState(4, 7, "FINISHED"));
-    EXPECT_FALSE(oLib::getTileState(4, 7, "LIVE"));
+    EXPECT_TRUE(oLib::getTileState(4, 7, oLib::OrderStatus::Finished));
+    EXPECT_FALSE(oLib::getTileState(4, 7, oLib::OrderStatus::Live));
 
     oLib::setTileState(2, 3, false);
     oLib::setTileState(2, 3, false);
-    EXPECT_FALSE(oLib::getTileState(2, 3, "LIVE"));
+    EXPECT_FALSE(oLib::getTileState(2, 3, oLib::OrderStatus::Live));
     EXPECT_EQ(tileAt(2, 3)->bg->fillColor(), G.themeColors[0].color());
 }
 
@@ -173,7 +173,7 @@ TEST_F(GridTest, outOfBoundsTilesAreRefusedWithAWarning)
         oLib::setTileState(r.row, r.col, true);
         EXPECT_EQ(consoleCount(r.warning), 1) << r.edge;
         EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 0) << r.edge;
-        EXPECT_FALSE(oLib::getTileState(r.row, r.col, "LIVE")) << r.edge;
+        EXPECT_FALSE(oLib::getTileState(r.row, r.col, oLib::OrderStatus::Live)) << r.edge;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(GridTest, screenShowsTakenTilesInTheOccupiedColour)
 class PlacementTest : public GridFixture {
 protected:
     // Places and claims one ticket, as the ticket builder does.
-    GridPos place(int length, const char *status = "LIVE")
+    GridPos place(int length, oLib::OrderStatus status = oLib::OrderStatus::Live)
     {
         const auto pos = oLib::getNextFreeSpace(length, status);
         EXPECT_TRUE(pos) << "no place for a ticket of " << length;
@@ -322,7 +322,7 @@ TEST_F(PlacementTest, horizontalGoesBehindTheRightmostTicket)
         build();
         for (const auto &[col, from, to] : c.occupied)
             occupy(col, from, to);
-        const auto got = oLib::getNextFreeSpace(c.length, "LIVE");
+        const auto got = oLib::getNextFreeSpace(c.length, oLib::OrderStatus::Live);
         ASSERT_TRUE(got) << c.edge;
         EXPECT_EQ(*got, c.expected) << c.edge << ": went to " << got->row << "," << got->col;
     }
@@ -356,8 +356,8 @@ TEST_F(PlacementTest, fromStartLooksFromTheTopLeftTile)
     build();
     occupy(1, 1, 2);
     occupy(4, 1, 5);
-    EXPECT_EQ(*oLib::getNextFreeSpace(2, "LIVE", true), (GridPos{3, 1}));
-    EXPECT_EQ(*oLib::getNextFreeSpace(2, "LIVE"), (GridPos{1, 5}));
+    EXPECT_EQ(*oLib::getNextFreeSpace(2, oLib::OrderStatus::Live, true), (GridPos{3, 1}));
+    EXPECT_EQ(*oLib::getNextFreeSpace(2, oLib::OrderStatus::Live), (GridPos{1, 5}));
 }
 
 TEST_F(PlacementTest, extensionBlockFollowsTheShownGridSize)
@@ -378,7 +378,7 @@ TEST_F(PlacementTest, horizontalTicketLongerThanTheGridTakesAFreeColumn)
     build();
     occupy(1, 1, 2);
     console.clear();
-    const auto pos = oLib::getNextFreeSpace(7, "LIVE");
+    const auto pos = oLib::getNextFreeSpace(7, oLib::OrderStatus::Live);
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, (GridPos{1, 2}));
     EXPECT_EQ(consoleCount("longer than the grid"), 1);
@@ -393,7 +393,7 @@ TEST_F(PlacementTest, horizontalTicketLongerThanTheGridTakesAFreeColumn)
     // With every column in use the grid grows instead.
     for (int col = 2; col <= 7; ++col)
         occupy(col, 3, 3);
-    EXPECT_EQ(*oLib::getNextFreeSpace(7, "LIVE"), (GridPos{1, 8}));
+    EXPECT_EQ(*oLib::getNextFreeSpace(7, oLib::OrderStatus::Live), (GridPos{1, 8}));
     EXPECT_EQ(consoleCount("Warning: No space to put the ticket - extending grid"), 1);
 }
 
@@ -402,10 +402,10 @@ TEST_F(PlacementTest, statusChoosesTheGrid)
     build(GridKind::Order);
     build(GridKind::Archive);
     oLib::setTileState(1, 1, true);
-    EXPECT_EQ(*oLib::getNextFreeSpace(1, "RECALLED"), (GridPos{2, 1}));
-    EXPECT_EQ(*oLib::getNextFreeSpace(1, "FINISHED"), (GridPos{1, 1}));
-    EXPECT_FALSE(oLib::getNextFreeSpace(1, "PEGGED"));
-    EXPECT_FALSE(oLib::getNextFreeSpace(1, ""));
+    EXPECT_EQ(*oLib::getNextFreeSpace(1, oLib::OrderStatus::Recalled), (GridPos{2, 1}));
+    EXPECT_EQ(*oLib::getNextFreeSpace(1, oLib::OrderStatus::Finished), (GridPos{1, 1}));
+    EXPECT_FALSE(oLib::getNextFreeSpace(1, oLib::OrderStatus::Pegged));
+    EXPECT_FALSE(oLib::getNextFreeSpace(1, oLib::OrderStatus::Other));
 }
 
 TEST_F(PlacementTest, claimRefusesATakenOrMissingTile)
@@ -415,7 +415,7 @@ TEST_F(PlacementTest, claimRefusesATakenOrMissingTile)
     EXPECT_FALSE(oLib::claimTiles({{1, 1}, 2, GridKind::Order}));
     EXPECT_FALSE(oLib::claimTiles({{1, 9}, 1, GridKind::Order}));
     EXPECT_EQ(oLib::tileIndex(oLib::GridKind::Order).occupiedCount(), 3);
-    EXPECT_FALSE(oLib::getTileState(1, 1, "LIVE"));
+    EXPECT_FALSE(oLib::getTileState(1, 1, oLib::OrderStatus::Live));
 }
 
 TEST_F(PlacementTest, tilesFreedAndClaimedAgainNeverDrift)
@@ -433,7 +433,7 @@ TEST_F(PlacementTest, tilesFreedAndClaimedAgainNeverDrift)
         for (int round = 0; round < 300; ++round) {
             if (tickets.empty() || random() % 3 != 0) {
                 const int length = int(random() % 4) + 1;
-                const auto pos = oLib::getNextFreeSpace(length, "LIVE");
+                const auto pos = oLib::getNextFreeSpace(length, oLib::OrderStatus::Live);
                 ASSERT_TRUE(pos);
                 const oLib::TileRun run{*pos, length, GridKind::Order};
                 ASSERT_TRUE(oLib::claimTiles(run)) << "round " << round;
@@ -471,7 +471,7 @@ protected:
     QString addOrder(int lines, bool eatIn = true)
     {
         oLib::OrderRecord r;
-        r.orderStatus = "LIVE";
+        r.orderStatus = oLib::OrderStatus::Live;
         for (int i = 0; i < lines; ++i) {
             oLib::OrderItem item;
             item.name = QStringLiteral("Item %1").arg(i);

@@ -72,7 +72,7 @@ protected:
 
     // An order with three lines whose ticket shows `number`, drawn on the
     // grid its status belongs to.
-    OrderTicket *ticket(int number, const QString &status = "LIVE")
+    OrderTicket *ticket(int number, oLib::OrderStatus status = oLib::OrderStatus::Live)
     {
         const QString key = QStringLiteral("%1").arg(number, 32, 16, QLatin1Char('0'));
         oLib::OrderRecord r;
@@ -81,7 +81,7 @@ protected:
         r.receivedTime = clock().epochSeconds() - 300;
         r.ticketNumber = number;
         r.items = {item("Burger", "2"), item("Chips", "1"), item("Cola", "3")};
-        if (status == QLatin1String("FINISHED")) {
+        if (status == oLib::OrderStatus::Finished) {
             r.timerValue = clock().epochSeconds() - 60;
             r.wasPegged = true;
         }
@@ -118,12 +118,12 @@ protected:
         const oLib::OrderRecord *r = G.orderData.find(keyOf(G.orderTicketSelected));
         return r ? r->ticketNumber.value_or(-1) : 0;
     }
-    static QString statusOf(int number)
+    static std::optional<oLib::OrderStatus> statusOf(int number)
     {
         for (const auto &[key, r] : G.orderData)
             if (r.ticketNumber == number)
                 return r.orderStatus;
-        return {};
+        return std::nullopt;
     }
     // The colour a person sees at the left end of row `index` of the
     // ticket's item list, which must be drawn.
@@ -293,25 +293,25 @@ TEST_F(CursorTest, anArmedModeActsOnTheTicketChosenNext)
     ticket(4);
     key(kServe);
     EXPECT_TRUE(toolBar::isPressed(Mode::Finish)) << "SERVE with nothing selected stays armed";
-    EXPECT_EQ(statusOf(2), "LIVE");
+    EXPECT_EQ(statusOf(2), oLib::OrderStatus::Live);
     key(numKey(2));
-    EXPECT_EQ(statusOf(2), "FINISHED");
+    EXPECT_EQ(statusOf(2), oLib::OrderStatus::Finished);
     EXPECT_FALSE(toolBar::isPressed(Mode::Finish));
     EXPECT_EQ(selected(), 0);
 
     key(kServe);
     key(kHome);
-    EXPECT_EQ(statusOf(1), "FINISHED") << "HOME chooses the lowest number";
+    EXPECT_EQ(statusOf(1), oLib::OrderStatus::Finished) << "HOME chooses the lowest number";
 
     key(kPeg);
     EXPECT_TRUE(toolBar::isPressed(Mode::Peg));
     key(kRight, 150);
-    EXPECT_EQ(statusOf(4), "PEGGED");
+    EXPECT_EQ(statusOf(4), oLib::OrderStatus::Pegged);
     EXPECT_FALSE(toolBar::isPressed(Mode::Peg));
 
     key(kPeg);
     key(kLeft, 150);
-    EXPECT_EQ(statusOf(4), "LIVE") << "PEG armed unpegs the pegged cell chosen next";
+    EXPECT_EQ(statusOf(4), oLib::OrderStatus::Live) << "PEG armed unpegs the pegged cell chosen next";
 }
 
 TEST_F(CursorTest, serveFinishesTheSelectedTicketAtOnce)
@@ -319,7 +319,7 @@ TEST_F(CursorTest, serveFinishesTheSelectedTicketAtOnce)
     ticket(6);
     key(numKey(6));
     key(kServe);
-    EXPECT_EQ(statusOf(6), "FINISHED");
+    EXPECT_EQ(statusOf(6), oLib::OrderStatus::Finished);
     EXPECT_FALSE(toolBar::isPressed(Mode::Finish));
 }
 
@@ -348,7 +348,7 @@ TEST_F(CursorTest, holdMarksTheCursorRowAsEditedThroughEditModeForFiftyMs)
 TEST_F(CursorTest, recallGoesToTheArchiveWhereItRecallsTheTicketChosen)
 {
     ticket(2);
-    ticket(8, "FINISHED");
+    ticket(8, oLib::OrderStatus::Finished);
     key(kRecall);
     EXPECT_EQ(plat::director().currentName(), kArchive);
     key(numKey(2));
@@ -358,7 +358,7 @@ TEST_F(CursorTest, recallGoesToTheArchiveWhereItRecallsTheTicketChosen)
     key(numKey(8));
     EXPECT_EQ(selected(), 8);
     key(kRecall);
-    EXPECT_EQ(statusOf(8), "RECALLED");
+    EXPECT_EQ(statusOf(8), oLib::OrderStatus::Recalled);
 
     key(kRecall);
     EXPECT_EQ(plat::director().currentName(), kOrders) << "RECALL with nothing selected returns to the orders";

@@ -33,7 +33,7 @@ protected:
     static OrderRecord withModifier(const QString &type, const QString &param)
     {
         OrderRecord r;
-        r.orderStatus = "LIVE";
+        r.orderStatus = oLib::OrderStatus::Live;
         r.modifier = TicketModifier{type, param};
         return r;
     }
@@ -134,7 +134,7 @@ TEST_P(PegTimer, startsWhereTheModifierSays)
     G.config.set("pegtimersCountDown", c.countDown);
     G.config.set("ignoreModifiers", c.ignore);
     OrderRecord r;
-    r.orderStatus = "PEGGED";
+    r.orderStatus = oLib::OrderStatus::Pegged;
     if (c.type)
         r.modifier = TicketModifier{*c.type, c.param};
     EXPECT_EQ(oLib::pegTimerStartValue(r, c.running), c.expected);
@@ -262,7 +262,7 @@ TEST_F(ArrivingModifier, parameterOutOfRangeIsSkippedAndTheOrderIsStoredAndDrawn
         EXPECT_TRUE(logged(row.warning)) << row.edge;
         EXPECT_FALSE(r->modifier.has_value()) << row.edge;
         EXPECT_FALSE(r->maxTime.has_value()) << row.edge;
-        EXPECT_EQ(r->orderStatus, "LIVE") << row.edge;
+        EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Live) << row.edge;
         ASSERT_NE(ticketOf(r), nullptr) << row.edge;
         EXPECT_EQ(ticketOf(r)->timertxt->text(), "20:00") << row.edge << ": the normal timer, not overdue";
         EXPECT_EQ(r->timerValue, 1200) << row.edge;
@@ -274,7 +274,7 @@ TEST_F(ArrivingModifier, parameterOutOfRangeIsSkippedAndTheOrderIsStoredAndDrawn
     OrderRecord *r = arrive(doc);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->modifier, std::optional(TicketModifier{"#PLVTIMER#", "5"}));
-    EXPECT_EQ(r->orderStatus, "LIVE") << "the peg keyword out of range pegs nothing";
+    EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Live) << "the peg keyword out of range pegs nothing";
     EXPECT_EQ(ticketOf(r)->timertxt->text(), "05:00");
 }
 
@@ -285,7 +285,7 @@ TEST_F(ArrivingModifier, pegModifierOnTheOrdersScreenPegsTheOrderAtOnce)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(oLib::arrivalAction(*r), oLib::ArrivalAction::Peg);
     EXPECT_TRUE(logged("Actioning 'Peg For' with value:"));
-    EXPECT_EQ(r->orderStatus, "PEGGED");
+    EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_EQ(r->timerValue, 600) << "the peg timer runs the modifier's ten minutes";
     EXPECT_FALSE(toolBar::isPressed(toolBar::Mode::Peg));
 }
@@ -295,7 +295,7 @@ TEST_F(ArrivingModifier, pegModifierOffTheOrdersScreenLeavesTheOrderAndNoSelecti
     showScreen("scenes.archive");
     OrderRecord *r = arrive(orderFile("modifier-defer.xml"));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->orderStatus, "LIVE");
+    EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Live);
     EXPECT_NE(ticketOf(r), nullptr);
     EXPECT_TRUE(logged("Actioning 'Defer For' with value:"));
     // Nothing is left armed to act on the next ticket staff touch.
@@ -330,7 +330,7 @@ TEST_F(ArrivingModifier, autoSelectedNewOrderIsNotActedOnByAnArmedMode)
         ASSERT_TRUE(t->orderScrollView);
         EXPECT_TRUE(t->orderScrollView->params(1)->selected);
         EXPECT_FALSE(t->orderScrollView->params(1)->edited);
-        EXPECT_EQ(r->orderStatus, "LIVE") << int(armed);
+        EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Live) << int(armed);
         for (const oLib::OrderItem &item : r->items) {
             EXPECT_FALSE(item.highlightColor.has_value());
             EXPECT_FALSE(item.hasPrinted);

@@ -148,7 +148,7 @@ TEST_P(OrderSummaryScreen, moreRowsThanFitShowTheMoreMarker)
 {
     for (int i = 0; i < 20; ++i) {
         oLib::OrderRecord r;
-        r.orderStatus = QStringLiteral("LIVE");
+        r.orderStatus = oLib::OrderStatus::Live;
         oLib::OrderItem line = item(QStringLiteral("Dish %1").arg(i), QStringLiteral("1"));
         line.record = QString::number(1000 + i);
         r.items = {line, line};

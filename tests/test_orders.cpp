@@ -135,7 +135,7 @@ TEST_F(OrderDocumentTest, simpleOrderFillsHeaderItemsAndTrailer)
     EXPECT_EQ(r.machine, Text("TILL 2"));
     EXPECT_EQ(r.time, Text("19:42"));
     EXPECT_EQ(r.consec, Text("88231"));
-    EXPECT_EQ(r.orderStatus, "LIVE");
+    EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(r.receivedTime, 1800000002);
     for (const Text &absent : {r.checkText, r.orderNumber2, r.eatinText, r.eatinRecord, r.locationText, r.wendaryRef,
                                r.websaleID})
@@ -615,7 +615,7 @@ TEST_F(IntakeTest, statusKeySuppressionStoresButDrawsNothing)
         if (row.setting)
             G.config.set("suppressKV12", *row.setting);
         const OrderRecord &r = take(orderFile("eat-in.xml"), OrderSource::Till);
-        EXPECT_EQ(r.orderStatus, "LIVE") << row.edge;
+        EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Live) << row.edge;
         EXPECT_EQ(printed("WARNING: Suppressed by Status Key Type"), row.suppressed) << row.edge;
         EXPECT_EQ(printed("suppressKV12"), row.setting.has_value()) << row.edge;
         EXPECT_EQ(logged("Processing Order Ticket...."), !row.suppressed) << row.edge;
@@ -688,6 +688,36 @@ TEST_F(OrderJsonTest, everyFieldSurvivesTheRoundTrip)
         const OrderRecord back = oLib::orderRecordFromJson(oLib::toJson(r));
         EXPECT_EQ(back, r) << file;
         EXPECT_EQ(oLib::toJson(back), oLib::toJson(r)) << file;
+    }
+}
+
+TEST_F(OrderJsonTest, statusIsReadAsOneOfFourOrAsAnotherThatKeepsItsText)
+{
+    struct Case {
+        const char *edge;
+        QJsonValue stored; // undefined: the record has no status
+        oLib::OrderStatus status;
+        QJsonValue written;
+    };
+    using S = oLib::OrderStatus;
+    const Case cases[] = {
+        {"live", "LIVE", S::Live, "LIVE"},
+        {"pegged", "PEGGED", S::Pegged, "PEGGED"},
+        {"finished", "FINISHED", S::Finished, "FINISHED"},
+        {"recalled", "RECALLED", S::Recalled, "RECALLED"},
+        {"anotherStatusKeepsItsText", "HELD", S::Other, "HELD"},
+        {"lowerCaseIsAnotherStatus", "live", S::Other, "live"},
+        {"numberIsReadAsItsText", 5, S::Other, "5"},
+        {"emptyIsLeftOut", "", S::Other, QJsonValue::Undefined},
+        {"absentStaysAbsent", QJsonValue::Undefined, S::Other, QJsonValue::Undefined},
+    };
+    for (const Case &c : cases) {
+        QJsonObject o{{"consec", "7"}};
+        if (!c.stored.isUndefined())
+            o.insert("orderStatus", c.stored);
+        const OrderRecord r = oLib::orderRecordFromJson(o);
+        EXPECT_EQ(r.orderStatus, c.status) << c.edge;
+        EXPECT_EQ(oLib::toJson(r).value("orderStatus"), c.written) << c.edge;
     }
 }
 

@@ -228,7 +228,7 @@ protected:
     }
     // What the peg and finish actions leave behind until they come: the
     // order has its new status and its ticket is gone from the grid.
-    void takeOffGrid(oLib::OrderTicket *ticket, const QString &status)
+    void takeOffGrid(oLib::OrderTicket *ticket, oLib::OrderStatus status)
     {
         oLib::OrderRecord *r = G.orderData.find(ticket->orderInd);
         r->orderStatus = status;
@@ -294,7 +294,7 @@ TEST_P(OrdersScreenRebuild, peggedOrdersReturnToThePegBoard)
 
     reinitialise(false);
     EXPECT_EQ(tickets().size(), 1u);
-    EXPECT_EQ(G.orderData.find(pegged)->orderStatus, QStringLiteral("PEGGED"));
+    EXPECT_EQ(G.orderData.find(pegged)->orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_NE(oLib::findPeggedTicket(pegged), nullptr) << "its cell is back on the board";
     EXPECT_EQ(std::count(G.pegIndex.begin(), G.pegIndex.end(), pegged), 1);
     saveScreen(renderStage(GetParam().window), shot("pegged"));
@@ -309,7 +309,7 @@ TEST_P(OrdersScreenRebuild, turningPeggingOffBringsPeggedOrdersBackAsLiveTickets
     G.config.set(QStringLiteral("peggingEnabled"), false);
 
     reinitialise(false);
-    EXPECT_EQ(G.orderData.find(pegged)->orderStatus, QStringLiteral("LIVE"));
+    EXPECT_EQ(G.orderData.find(pegged)->orderStatus, oLib::OrderStatus::Live);
     EXPECT_TRUE(console->has(QStringLiteral("!!! Pegged Ticket being set LIVE")));
     EXPECT_EQ(tickets().size(), 2u);
     EXPECT_NE(ticketWithCheck(QStringLiteral("1042")), nullptr);
@@ -320,7 +320,7 @@ TEST_P(OrdersScreenRebuild, refreshOnlyClosesTheGapsInDrawingOrder)
     oLib::processXML(orderFile(QStringLiteral("simple.xml")));
     oLib::processXML(orderFile(QStringLiteral("eat-in.xml")));
     oLib::processXML(orderFile(QStringLiteral("webshop.xml")));
-    takeOffGrid(ticketWithCheck(QStringLiteral("1042")), QStringLiteral("FINISHED"));
+    takeOffGrid(ticketWithCheck(QStringLiteral("1042")), oLib::OrderStatus::Finished);
     ASSERT_EQ(tickets().size(), 2u);
     const oLib::GridPos firstBefore = *tickets()[0]->pos;
     ASSERT_NE(firstBefore, (oLib::GridPos{1, 1}));

@@ -65,7 +65,7 @@ OrderItem line(const char *name, std::optional<QString> qty, const char *cat, bo
 OrderRecord table12()
 {
     OrderRecord r;
-    r.orderStatus = QStringLiteral("LIVE");
+    r.orderStatus = oLib::OrderStatus::Live;
     r.tableNumber = QStringLiteral("12");
     r.clerk = QStringLiteral("Sam");
     r.machine = QStringLiteral("1");
@@ -455,7 +455,7 @@ TEST_F(PartialPrintTest, rowsOfAPreviewOrAnotherScreensTicketChangeNothing)
 TEST_F(PartialPrintTest, onTheArchiveATouchSelectsAndOutlinesButLeavesThePegBoardAlone)
 {
     OrderRecord done = table12();
-    done.orderStatus = "FINISHED";
+    done.orderStatus = oLib::OrderStatus::Finished;
     done.timerValue = clock().epochSeconds();
     const QString doneKey = "ffeeddccbbaa99887766554433221100";
     G.orderData.insert(doneKey, done);

@@ -57,7 +57,7 @@ protected:
 
     qint64 now() { return clock().epochSeconds(); }
 
-    OrderTicket *liveOrder(const QString &key, const QString &status = "LIVE")
+    OrderTicket *liveOrder(const QString &key, oLib::OrderStatus status = oLib::OrderStatus::Live)
     {
         OrderRecord r;
         r.orderStatus = status;
@@ -169,7 +169,7 @@ TEST_F(PeggingTest, pegTakesTheTicketOffTheGridIntoItsSlot)
     PeggedTicket *cell = oLib::pegOrder(ticket);
     ASSERT_TRUE(cell);
     const OrderRecord &r = rec("b");
-    EXPECT_EQ(r.orderStatus, "PEGGED");
+    EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_EQ(r.wasPegged, true);
     EXPECT_TRUE(std::holds_alternative<QString>(*r.timestamp));
     EXPECT_FALSE(oLib::tileIndex(oLib::GridKind::Order).at(pos.row, pos.col)->occupied);
@@ -338,7 +338,7 @@ TEST_P(UnpegPersist, orderTimerResumesOrStartsAgain)
     PeggedTicket *cell = oLib::pegOrder(t);
     oLib::doTimers(); // the peg timer moves; the order timer stays put
     oLib::unpegOrder(cell);
-    EXPECT_EQ(rec("k").orderStatus, "LIVE");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(gridTicketsFor("k"), 0);
     settle();
     ASSERT_EQ(gridTicketsFor("k"), 1);
@@ -356,11 +356,11 @@ INSTANTIATE_TEST_SUITE_P(Persist, UnpegPersist,
 
 TEST_F(PeggingTest, recalledOrderComesBackLive)
 {
-    PeggedTicket *cell = oLib::pegOrder(liveOrder("k", "RECALLED"));
+    PeggedTicket *cell = oLib::pegOrder(liveOrder("k", oLib::OrderStatus::Recalled));
     ASSERT_TRUE(cell);
     oLib::unpegOrder(cell);
     settle();
-    EXPECT_EQ(rec("k").orderStatus, "LIVE");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(gridTicketsFor("k"), 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(PeggingTest, unpeggedOrderIsDrawnOnceWhateverDrawsItMeanwhile)
     draw("rebuilt");
     // The order is finished in the meantime.
     oLib::unpegOrder(oLib::pegOrder(liveOrder("finished")));
-    rec("finished").orderStatus = "FINISHED";
+    rec("finished").orderStatus = oLib::OrderStatus::Finished;
     // The order is deleted in the meantime.
     oLib::unpegOrder(oLib::pegOrder(liveOrder("deleted")));
     G.orderData.erase("deleted");
@@ -411,7 +411,7 @@ TEST_F(PeggingTest, tapUnpegsOnceEvenWhenTheTimerUnpegsInTheSameMoment)
     G.orderTicketSelected = cell;
     const QPointer<PeggedTicket> guard = cell;
     tap(centreOf(cell->bg));
-    EXPECT_EQ(rec("k").orderStatus, "LIVE");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Live);
     EXPECT_TRUE(G.orderTicketSelected.isNull());
     oLib::doTimers(); // the tapped cell waits for its deletion; it must not unpeg again
     tap(centreOf(cell->bg));
@@ -435,7 +435,7 @@ TEST_F(PeggingTest, tapOnACellUnpegsWhateverModeIsArmedAndReleasesOnlyPeg)
         G.orderTicketSelected = other;
 
         tap(centreOf(cell->bg));
-        EXPECT_EQ(rec(key).orderStatus, "LIVE") << int(armed);
+        EXPECT_EQ(rec(key).orderStatus, oLib::OrderStatus::Live) << int(armed);
         const bool peg = armed == toolBar::Mode::Peg;
         EXPECT_EQ(toolBar::isPressed(armed), !peg) << int(armed);
         EXPECT_EQ(G.orderTicketSelected.isNull(), peg) << int(armed);
@@ -450,7 +450,7 @@ TEST_F(PeggingTest, tapOnACellUnpegsWhateverModeIsArmedAndReleasesOnlyPeg)
     toolBar::togglePressed(toolBar::Mode::Peg, true);
     tap(centreOf(cell->bg));
     oLib::selectTicket(next, oLib::RowCursor::Keep, toolBar::InputMethod::Touch);
-    EXPECT_EQ(rec("next").orderStatus, "LIVE");
+    EXPECT_EQ(rec("next").orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(cellsFor("next"), 0);
 }
 
@@ -461,9 +461,9 @@ TEST_F(PeggingTest, timerUnpegsAtItsEnd)
     ASSERT_TRUE(cell);
     rec("k").timerValue = 1;
     oLib::doTimers(); // 0
-    EXPECT_EQ(rec("k").orderStatus, "PEGGED");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Pegged);
     oLib::doTimers(); // below 0
-    EXPECT_EQ(rec("k").orderStatus, "LIVE");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Live);
     settle();
     EXPECT_EQ(gridTicketsFor("k"), 1);
     EXPECT_EQ(cellsFor("k"), 0);
@@ -479,13 +479,13 @@ TEST_F(PeggingTest, dragOnACellScrollsTheBoardInsteadOfUnpegging)
     EXPECT_GT(view->scrollSize().height(), view->viewHeight());
     const QPointF from = centreOf(cell->bg);
     drag(from, from - QPointF(0, 40));
-    EXPECT_EQ(rec("k0").orderStatus, "PEGGED");
+    EXPECT_EQ(rec("k0").orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_LT(view->contentOffset().y(), 0);
 
     // A wobble of a few pixels is still a tap.
     view->setContentOffset({0, 0});
     drag(from, from + QPointF(4, -6), 3);
-    EXPECT_EQ(rec("k0").orderStatus, "LIVE");
+    EXPECT_EQ(rec("k0").orderStatus, oLib::OrderStatus::Live);
 }
 
 TEST_F(PeggingTest, unpeggingWithoutAutoRefreshLeavesAGapForTheNextPeg)
@@ -538,7 +538,7 @@ TEST_F(PeggingTest, recreatedCellKeepsARunningCountDownAndRestartsAModifier)
     EXPECT_EQ(G.pegIndex[0], "plain");
     EXPECT_EQ(G.pegIndex[1], "pegFor");
     EXPECT_EQ(cellsFor("plain"), 1);
-    EXPECT_EQ(rec("plain").orderStatus, "PEGGED");
+    EXPECT_EQ(rec("plain").orderStatus, oLib::OrderStatus::Pegged);
 
     // Counting up, a re-created cell starts at 0.
     G.config.set("pegtimersCountDown", false);
@@ -552,9 +552,9 @@ TEST_F(PeggingTest, recreatedCellKeepsARunningCountDownAndRestartsAModifier)
 TEST_F(PeggingTest, ordersThatCannotBePeggedAreRefused)
 {
     OrderTicket *t = liveOrder("k");
-    rec("k").orderStatus = "FINISHED";
+    rec("k").orderStatus = oLib::OrderStatus::Finished;
     EXPECT_EQ(oLib::pegOrder(t), nullptr);
-    EXPECT_EQ(rec("k").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Finished);
     liveOrder("live");
     EXPECT_EQ(oLib::pegOrder("live", oLib::PegForm::Recreate), nullptr);
     EXPECT_EQ(oLib::pegOrder("missing", oLib::PegForm::Recreate), nullptr);
@@ -566,7 +566,7 @@ TEST_F(PeggingTest, withoutABoardTheOrderIsPeggedAndDrawnLater)
     OrderTicket *t = liveOrder("k");
     plat::destroyItem(G.pegBoard);
     EXPECT_EQ(oLib::pegOrder(t), nullptr);
-    EXPECT_EQ(rec("k").orderStatus, "PEGGED");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_EQ(G.pegIndex[0], "k");
     EXPECT_EQ(gridTicketsFor("k"), 0);
 }
@@ -574,10 +574,10 @@ TEST_F(PeggingTest, withoutABoardTheOrderIsPeggedAndDrawnLater)
 TEST_F(PeggingTest, leftoverCellOfAnOrderThatMovedOnOnlyGoes)
 {
     PeggedTicket *cell = oLib::pegOrder(liveOrder("k"));
-    rec("k").orderStatus = "FINISHED";
+    rec("k").orderStatus = oLib::OrderStatus::Finished;
     oLib::unpegOrder(cell);
     settle();
-    EXPECT_EQ(rec("k").orderStatus, "FINISHED");
+    EXPECT_EQ(rec("k").orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(G.pegIndex[0], "");
     EXPECT_EQ(gridTicketsFor("k"), 0);
     EXPECT_EQ(cellsFor("k"), 0);

@@ -52,7 +52,7 @@ OrderItem item(const char *name, std::optional<QString> qty)
 OrderRecord burgerOrder()
 {
     OrderRecord r;
-    r.orderStatus = QStringLiteral("FINISHED");
+    r.orderStatus = oLib::OrderStatus::Finished;
     r.clerk = QStringLiteral("Sam");
     r.machine = QStringLiteral("1");
     r.consec = QStringLiteral("1001");
@@ -297,10 +297,10 @@ TEST_F(PrintJobTest, nothingIsSentWhenPrintingIsOffOrTheTillTooOld)
     printFinishedOrder(kKey, QStringLiteral("T"));
 
     G.config.set(QStringLiteral("printToKP"), true);
-    G.orderData.find(kKey)->orderStatus = QStringLiteral("LIVE");
+    G.orderData.find(kKey)->orderStatus = oLib::OrderStatus::Live;
     printFinishedOrder(kKey, QStringLiteral("T"));
 
-    G.orderData.find(kKey)->orderStatus = QStringLiteral("FINISHED");
+    G.orderData.find(kKey)->orderStatus = oLib::OrderStatus::Finished;
     G.config.set(QStringLiteral("nProtocolInUse"), 2.1);
     printFinishedOrder(kKey, QStringLiteral("T"));
     EXPECT_TRUE(log().contains(QStringLiteral("WARNING: Kitchen print not sent")));
@@ -333,7 +333,7 @@ TEST_F(PrintJobTest, jobsInQuickSuccessionEachReachTheTillAndARefusalEndsTheJob)
     printFinishedOrder(kKey, QStringLiteral("One"));
     ASSERT_TRUE(runUntil([&] { return printerIdle(); }));
     EXPECT_TRUE(log().contains(QStringLiteral("Printer offline")));
-    EXPECT_EQ(G.orderData.find(kKey)->orderStatus, QStringLiteral("FINISHED"));
+    EXPECT_EQ(G.orderData.find(kKey)->orderStatus, oLib::OrderStatus::Finished);
 }
 
 } // namespace

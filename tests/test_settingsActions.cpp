@@ -371,7 +371,7 @@ TEST_F(ActionsTest, demoTicketsArriveAtTheirIntervalTakingTheDocumentsInTurn)
         for (; seen < G.orderData.size(); ++seen) {
             const oLib::OrderRecord &r = *G.orderData.find(G.orderData.keys()[seen]);
             EXPECT_TRUE(r.checkNumber.value_or(QString()).startsWith(QStringLiteral("Demo!")));
-            EXPECT_EQ(r.orderStatus, QStringLiteral("LIVE"));
+            EXPECT_EQ(r.orderStatus, oLib::OrderStatus::Live);
             const QString consec = r.consec.value_or(QString());
             arrived << (consec == first ? QStringLiteral("1") : consec == second ? QStringLiteral("2") : consec);
             at << plat::clock().msSinceStart() - pressedAt;

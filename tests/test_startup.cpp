@@ -133,7 +133,7 @@ protected:
     {
         for (int n = 1; n <= 5; ++n) {
             oLib::OrderRecord r;
-            r.orderStatus = QStringLiteral("LIVE");
+            r.orderStatus = oLib::OrderStatus::Live;
             r.consec = QString::number(88300 + n);
             G.orderData.insert(hexKey(n), r);
             lprint(QStringLiteral("Ticket Data Received:"));

@@ -49,7 +49,7 @@ protected:
                           std::optional<oLib::TimerColour> colour = oLib::kTimerGreen)
     {
         OrderRecord r;
-        r.orderStatus = "FINISHED";
+        r.orderStatus = oLib::OrderStatus::Finished;
         r.checkNumber = key;
         r.timerValue = now() - age;
         r.receivedTime = *r.timerValue - prep;
@@ -57,7 +57,7 @@ protected:
         G.orderData.insert(key, r);
         return draw(key);
     }
-    void record(const QString &key, const QString &status)
+    void record(const QString &key, oLib::OrderStatus status)
     {
         OrderRecord r;
         r.orderStatus = status;
@@ -110,11 +110,11 @@ TEST_F(StatsTest, noOrdersShowZeroEverywhere)
 
 TEST_F(StatsTest, ordersCountByStatusAndFinishedOnesByExactColour)
 {
-    record("a", "LIVE");
-    record("b", "RECALLED");
-    record("c", "LIVE");
-    record("d", "PEGGED");
-    record("e", "SOMETHING ELSE");
+    record("a", oLib::OrderStatus::Live);
+    record("b", oLib::OrderStatus::Recalled);
+    record("c", oLib::OrderStatus::Live);
+    record("d", oLib::OrderStatus::Pegged);
+    record("e", oLib::orderStatusFromText("SOMETHING ELSE"));
     finished("g1", 60, 5, oLib::kTimerGreen);
     finished("g2", 60, 5, oLib::TimerColour{0, 1, 0, 0.5}); // alpha is not compared
     finished("am", 60, 5, oLib::kTimerAmber);
@@ -137,8 +137,8 @@ TEST_F(StatsTest, ordersCountByStatusAndFinishedOnesByExactColour)
 
 TEST_F(StatsTest, peggedCountIsLeftAloneWithPeggingOffAndMissingTilesAreSkipped)
 {
-    record("d", "PEGGED");
-    record("a", "LIVE");
+    record("d", oLib::OrderStatus::Pegged);
+    record("a", oLib::OrderStatus::Live);
     G.config.set("peggingEnabled", false);
     makeTiles();
     G.countTiles.pegStatTxt->setText("9");
@@ -163,13 +163,13 @@ protected:
         toolBar::createToolbar();
         ASSERT_TRUE(G.countTiles.liveStatTxt && G.countTiles.pegStatTxt && G.countTiles.amberStatText);
     }
-    void orders(int n, const QString &status, std::optional<oLib::TimerColour> colour = std::nullopt)
+    void orders(int n, oLib::OrderStatus status, std::optional<oLib::TimerColour> colour = std::nullopt)
     {
         for (int i = 0; i < n; ++i) {
             OrderRecord r;
             r.orderStatus = status;
             r.timerColour = colour;
-            G.orderData.insert(status + QString::number(i) + QString::number(G.orderData.size()), r);
+            G.orderData.insert(oLib::orderStatusText(status) + QString::number(i) + QString::number(G.orderData.size()), r);
         }
     }
     // The face of the tile a count stands on, in scene units.
@@ -218,11 +218,11 @@ TEST_F(CountTilesTest, countsOfTwoAndThreeDigitsStayCentredOnTheirTiles)
     // as the digits come and go.
     for (int n : {7, 12, 100, 3, 999}) {
         G.orderData.clear();
-        orders(n, "LIVE");
-        orders(n, "PEGGED");
-        orders(n, "FINISHED", oLib::kTimerGreen);
-        orders(n, "FINISHED", oLib::kTimerAmber);
-        orders(n, "FINISHED", oLib::kTimerRed);
+        orders(n, oLib::OrderStatus::Live);
+        orders(n, oLib::OrderStatus::Pegged);
+        orders(n, oLib::OrderStatus::Finished, oLib::kTimerGreen);
+        orders(n, oLib::OrderStatus::Finished, oLib::kTimerAmber);
+        orders(n, oLib::OrderStatus::Finished, oLib::kTimerRed);
         oLib::countLiveTickets();
         for (size_t i = 0; i < std::size(counts); ++i) {
             ASSERT_EQ(counts[i].second->text(), QString::number(n)) << counts[i].first;
@@ -233,11 +233,11 @@ TEST_F(CountTilesTest, countsOfTwoAndThreeDigitsStayCentredOnTheirTiles)
     // The tiles at 12 and 100, for a look: LIVE 12 over PEGGED 100, and the
     // archive tile green 12, amber 100, red 12.
     G.orderData.clear();
-    orders(12, "LIVE");
-    orders(100, "PEGGED");
-    orders(12, "FINISHED", oLib::kTimerGreen);
-    orders(100, "FINISHED", oLib::kTimerAmber);
-    orders(12, "FINISHED", oLib::kTimerRed);
+    orders(12, oLib::OrderStatus::Live);
+    orders(100, oLib::OrderStatus::Pegged);
+    orders(12, oLib::OrderStatus::Finished, oLib::kTimerGreen);
+    orders(100, oLib::OrderStatus::Finished, oLib::kTimerAmber);
+    orders(12, oLib::OrderStatus::Finished, oLib::kTimerRed);
     oLib::countLiveTickets();
     toolBar::showButtonsFor(toolBar::ButtonSet::Orders);
     const QImage orders = renderStage(QSize(1440, 960));
@@ -291,7 +291,7 @@ TEST_F(StatsTest, cullFreesTheTicketsTilesAndLeavesTheOthersAlone)
 {
     G.config.set("maxFinishedTickets", 1);
     OrderRecord r;
-    r.orderStatus = "FINISHED";
+    r.orderStatus = oLib::OrderStatus::Finished;
     r.timerValue = now() - 50;
     r.receivedTime = now() - 80;
     G.orderData.insert("long", r);
@@ -341,7 +341,7 @@ TEST_F(StatsTest, finishedRecordsWithoutTicketsCountButOnlyTicketsAreCulled)
     finished("onGrid", 10, 20);
     for (const char *key : {"x", "y"}) {
         OrderRecord r;
-        r.orderStatus = "FINISHED";
+        r.orderStatus = oLib::OrderStatus::Finished;
         r.timerValue = now() - 500;
         G.orderData.insert(key, r);
     }
@@ -389,7 +389,7 @@ TEST_F(StatsTest, recalledTicketLeavesTheCurrentAverageButCulledOnesStayInTheSes
     G.culledTicketElapsedTime = 60;
     finished("p120", 120, 5);
     OrderTicket *recalled = finished("p600", 600, 5);
-    G.orderData.find("p600")->orderStatus = "RECALLED";
+    G.orderData.find("p600")->orderStatus = oLib::OrderStatus::Recalled;
     ASSERT_TRUE(recalled);
     oLib::calcAverageTime();
     EXPECT_EQ(G.currentTicketsCount, 1);

@@ -33,7 +33,7 @@ OrderItem message(const QString &text)
 }
 
 struct Order {
-    QString status;
+    oLib::OrderStatus status;
     std::vector<OrderItem> items;
 };
 
@@ -59,7 +59,7 @@ QStringList summaryOf(const std::vector<Order> &orders)
     return out;
 }
 
-const QString kLive = QStringLiteral("LIVE");
+const oLib::OrderStatus kLive = oLib::OrderStatus::Live;
 
 struct MergeCase {
     const char *edge;
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kLive, {message("ALLERGY"), kCheese, kBurger}}},
                   {"1 x Burger"}},
         MergeCase{"finishedOrdersAreLeftOutPeggedAndRecalledCount",
-                  {{QStringLiteral("FINISHED"), {kBurger}}, {QStringLiteral("PEGGED"), {kBurger}},
-                   {QStringLiteral("RECALLED"), {kBurger}}, {kLive, {mainLine("Fries", "310")}}},
+                  {{oLib::OrderStatus::Finished, {kBurger}}, {oLib::OrderStatus::Pegged, {kBurger}},
+                   {oLib::OrderStatus::Recalled, {kBurger}}, {kLive, {mainLine("Fries", "310")}}},
                   {"2 x Burger", "1 x Fries"}},
         MergeCase{"setMenuChildrenAreLinesOfTheirOwn",
                   {{kLive,

@@ -359,7 +359,7 @@ protected:
     {
         TicketFixture::SetUp();
         OrderRecord r;
-        r.orderStatus = "LIVE";
+        r.orderStatus = oLib::OrderStatus::Live;
         OrderItem plain;
         plain.name = "Cheeseburger";
         plain.altText = "Chz Brgr";
@@ -478,7 +478,7 @@ TEST_F(RowLook, priceColumnIsDrawnAtTheRightOfTheRow)
 {
     G.config.set("printPrice", true);
     OrderRecord *r = G.orderData.find(key);
-    r->orderStatus = "LIVE";
+    r->orderStatus = oLib::OrderStatus::Live;
     OrderTicket *t = redraw(r);
     plat::kit::ListRow *row = t->orderScrollView->rowAt(1);
     ASSERT_NE(row, nullptr);
@@ -640,7 +640,7 @@ TEST_P(FinishStamp, showsThePreparationTimeOrTheFinishTime)
     const StampCase &c = GetParam();
     G.config.set("prepTimestampEnabled", c.prepStamp);
     OrderRecord *r = arrive(orderFile("simple.xml"));
-    r->orderStatus = "FINISHED";
+    r->orderStatus = oLib::OrderStatus::Finished;
     r->timerValue = *r->receivedTime + c.prepSeconds;
     r->timerColour = std::array<double, 4>{1, 0.75, 0, 1};
     OrderTicket *t = redraw(r);
@@ -662,7 +662,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinishStamp,
 TEST_F(TicketTest, recalledTicketShowsItsRecallTimeInRedAndCountsAfresh)
 {
     OrderRecord *r = arrive(orderFile("simple.xml"));
-    r->orderStatus = "RECALLED";
+    r->orderStatus = oLib::OrderStatus::Recalled;
     r->timerValue.reset();
     const qint64 recalled = plat::clock().epochSeconds();
     r->timestamp = recalled;
@@ -807,7 +807,7 @@ TEST_F(TicketTest, finishedOrderIsPrintedOnlyWhenNewlyFinished)
     G.config.set("printToKP", true);
     G.config.set("nProtocolInUse", 0);
     OrderRecord *r = arrive(orderFile("simple.xml"));
-    r->orderStatus = "FINISHED";
+    r->orderStatus = oLib::OrderStatus::Finished;
     r->timerValue = plat::clock().epochSeconds();
     redraw(r, oLib::FinishedPrint::Skip);
     EXPECT_FALSE(logged("Kitchen print not sent"));

@@ -39,7 +39,7 @@ protected:
 
     // A live order with a running timer and its ticket on the order grid,
     // drawn as the ticket builder draws it: a background and a timer text.
-    oLib::OrderTicket *addTicket(const QString &key, qint64 value, const QString &status = "LIVE")
+    oLib::OrderTicket *addTicket(const QString &key, qint64 value, oLib::OrderStatus status = oLib::OrderStatus::Live)
     {
         oLib::OrderRecord r;
         r.orderStatus = status;
@@ -68,7 +68,7 @@ protected:
             G.pegBoard = board;
         }
         oLib::OrderRecord r;
-        r.orderStatus = "PEGGED";
+        r.orderStatus = oLib::OrderStatus::Pegged;
         r.wasPegged = true;
         r.timer = oLib::newCreatePegTimer();
         r.timerValue = value;
@@ -241,18 +241,18 @@ TEST_F(TimerTest, autoFinishAtTheMomentTimeIsUpKeepsTheLastRunningColour)
         G.orderTicketSelected = other.data();
 
         tick(r.stepsToFinish - 1);
-        EXPECT_EQ(record(r.edge).orderStatus, "LIVE");
+        EXPECT_EQ(record(r.edge).orderStatus, oLib::OrderStatus::Live);
         EXPECT_EQ(*record(r.edge).timerColour, oLib::kTimerAmber);
 
         clock().setEpochStart(1800000000);
         tick();
         const oLib::OrderRecord &rec = record(r.edge);
-        EXPECT_EQ(rec.orderStatus, "FINISHED");
+        EXPECT_EQ(rec.orderStatus, oLib::OrderStatus::Finished);
         EXPECT_EQ(*rec.timerValue, clock().epochSeconds());
         EXPECT_FALSE(rec.timer->running);
         EXPECT_EQ(*rec.timerColour, oLib::kTimerAmber);
         EXPECT_TRUE(ticket.isNull());
-        EXPECT_FALSE(oLib::getTileState(pos.row, pos.col, "LIVE"));
+        EXPECT_FALSE(oLib::getTileState(pos.row, pos.col, oLib::OrderStatus::Live));
         EXPECT_TRUE(G.orderTicketSelected.isNull());
         ASSERT_TRUE(other);
         plat::destroyItem(other);
@@ -266,7 +266,7 @@ TEST_F(TimerTest, secondTicketStillAdvancesInThePassThatFinishesTheFirst)
     addTicket("first", 1);
     addTicket("second", 500);
     tick();
-    EXPECT_EQ(record("first").orderStatus, "FINISHED");
+    EXPECT_EQ(record("first").orderStatus, oLib::OrderStatus::Finished);
     EXPECT_EQ(*record("second").timerValue, 499);
 }
 
@@ -275,7 +275,7 @@ TEST_F(TimerTest, archiveTicketsAndStoppedTimersDoNotTick)
     addTicket("stopped", 100);
     record("stopped").timer->running = false;
     oLib::OrderRecord finished;
-    finished.orderStatus = "FINISHED";
+    finished.orderStatus = oLib::OrderStatus::Finished;
     finished.timer = oLib::newCreateOrderTimer();
     finished.timerValue = 1700000000;
     G.orderData.insert("archived", finished);
@@ -314,7 +314,7 @@ TEST_F(TimerTest, autoUnpegAtItsMoment)
         }
         ASSERT_TRUE(cell.isNull());
         EXPECT_EQ(steps, std::abs(r.unpeggedAt - r.start));
-        EXPECT_EQ(record(r.edge).orderStatus, "LIVE");
+        EXPECT_EQ(record(r.edge).orderStatus, oLib::OrderStatus::Live);
         EXPECT_EQ(std::count(G.pegIndex.begin(), G.pegIndex.end(), QString::fromLatin1(r.edge)), 0);
     }
 }

@@ -22,7 +22,7 @@ namespace {
 OrderRecord everySource()
 {
     OrderRecord r;
-    r.orderStatus = "LIVE";
+    r.orderStatus = oLib::OrderStatus::Live;
     r.orderNumber = "57";
     r.orderNumber2 = "D-318";
     r.checkNumber = "1043";
@@ -224,7 +224,7 @@ TEST_F(TicketHeader, numbersAreTheSmallestFreeAndStayWithTheirOrder)
     archive->setParentItem(plat::stage().screenLayer());
     G.recallScrollView = archive;
     OrderRecord &r = *G.orderData.find(second);
-    r.orderStatus = "FINISHED";
+    r.orderStatus = oLib::OrderStatus::Finished;
     r.timerValue = plat::clock().epochSeconds();
     oLib::TicketOptions again;
     again.index = second;

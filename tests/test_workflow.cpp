@@ -111,7 +111,7 @@ TEST_F(WorkflowTest, orderFromTheTillIsFinishedAndRecalledByTouch)
 {
     sendFromTill(QStringLiteral("simple.xml"));
     ASSERT_TRUE(runUntil([] { return ticketsOn(G.orderScrollView).size() == 1; }));
-    EXPECT_EQ(only().orderStatus, "LIVE");
+    EXPECT_EQ(only().orderStatus, oLib::OrderStatus::Live);
     EXPECT_TRUE(showsTextContaining(QStringLiteral("Cheeseburger"))) << "the ticket shows its items";
 
     // FINISH on the toolbar, then the ticket.
@@ -121,7 +121,7 @@ TEST_F(WorkflowTest, orderFromTheTillIsFinishedAndRecalledByTouch)
     ASSERT_TRUE(toolBar::isPressed(toolBar::Mode::Finish));
     tapItem(ticketsOn(G.orderScrollView).front()->orderNotxt);
     ASSERT_TRUE(runUntil([] { return ticketsOn(G.recallScrollView).size() == 1; }));
-    EXPECT_EQ(only().orderStatus, "FINISHED");
+    EXPECT_EQ(only().orderStatus, oLib::OrderStatus::Finished);
     EXPECT_TRUE(ticketsOn(G.orderScrollView).empty());
 
     // To the archive, the finished ticket, then RECALL: it is back on the
@@ -132,7 +132,7 @@ TEST_F(WorkflowTest, orderFromTheTillIsFinishedAndRecalledByTouch)
     }));
     tapItem(ticketsOn(G.recallScrollView).front()->orderNotxt);
     tapItem(bar->recallButton);
-    ASSERT_TRUE(runUntil([] { return only().orderStatus == QLatin1String("RECALLED"); }));
+    ASSERT_TRUE(runUntil([] { return only().orderStatus == oLib::OrderStatus::Recalled; }));
     ASSERT_TRUE(runUntil([] { return ticketsOn(G.orderScrollView).size() == 1; }));
     EXPECT_TRUE(ticketsOn(G.recallScrollView).empty());
 }
@@ -143,7 +143,7 @@ TEST_F(WorkflowTest, aTouchOnATicketWithNoModeArmedOnlySelectsIt)
     ASSERT_TRUE(runUntil([] { return ticketsOn(G.orderScrollView).size() == 1; }));
     tapItem(ticketsOn(G.orderScrollView).front()->orderNotxt);
     runUntil([] { return false; }, 2000);
-    EXPECT_EQ(only().orderStatus, "LIVE");
+    EXPECT_EQ(only().orderStatus, oLib::OrderStatus::Live);
     EXPECT_EQ(ticketsOn(G.orderScrollView).size(), 1u);
 }
 

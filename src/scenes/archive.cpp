@@ -140,7 +140,7 @@ void ArchiveScene::refreshAllTickets()
         if (!ticket || ticket->orderInd.isEmpty())
             continue;
         const oLib::OrderRecord *record = G.orderData.find(ticket->orderInd);
-        if (!record || record->orderStatus != QLatin1String("FINISHED") || ticket->ticketLength < 1) {
+        if (!record || record->orderStatus != oLib::OrderStatus::Finished || ticket->ticketLength < 1) {
             logging::print(QStringLiteral("WARNING: Either orderStatus or ticketLen was nil!"));
             continue;
         }
@@ -158,7 +158,7 @@ void ArchiveScene::recreateAllOrders()
 {
     for (const QString &key : G.orderData.keys()) {
         const oLib::OrderRecord *record = G.orderData.find(key);
-        if (!record || record->orderStatus != QLatin1String("FINISHED"))
+        if (!record || record->orderStatus != oLib::OrderStatus::Finished)
             continue;
         oLib::TicketOptions options;
         options.index = key;

@@ -259,7 +259,7 @@ void OrdersScene::refreshAllTickets()
         if (!ticket || ticket->orderInd.isEmpty())
             continue;
         const oLib::OrderRecord *record = G.orderData.find(ticket->orderInd);
-        if (!record || record->orderStatus.isEmpty() || ticket->ticketLength < 1) {
+        if (!record || oLib::orderStatusText(*record).isEmpty() || ticket->ticketLength < 1) {
             logging::print(QStringLiteral("WARNING: Either orderStatus or ticketLen was nil!"));
             continue;
         }
@@ -292,15 +292,15 @@ void OrdersScene::recreateAllOrders()
         oLib::OrderRecord *record = G.orderData.find(key);
         if (!record)
             continue;
-        if (record->orderStatus == QLatin1String("PEGGED")) {
+        if (record->orderStatus == oLib::OrderStatus::Pegged) {
             if (peggingEnabled()) {
                 oLib::pegOrder(key, oLib::PegForm::Recreate);
                 continue;
             }
             logging::print(QStringLiteral("!!! Pegged Ticket being set LIVE"));
-            record->orderStatus = QStringLiteral("LIVE");
+            record->orderStatus = oLib::OrderStatus::Live;
         }
-        if (record->orderStatus == QLatin1String("LIVE") || record->orderStatus == QLatin1String("RECALLED")) {
+        if (oLib::isLiveOrRecalled(record->orderStatus)) {
             oLib::TicketOptions options;
             options.index = key;
             options.length = oLib::calculateTicketLength(key);

@@ -29,6 +29,11 @@
 
 #include <algorithm>
 
+void oLib::PrintTo(OrderStatus status, std::ostream *os)
+{
+    *os << (status == OrderStatus::Other ? "another status" : orderStatusText(status).toStdString());
+}
+
 namespace plvtest {
 
 Needs &Needs::content(double w, double h)

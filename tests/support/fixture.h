@@ -16,8 +16,14 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class QGraphicsItem;
+
+namespace oLib {
+// A status in a failed check reads as its text.
+void PrintTo(OrderStatus status, std::ostream *os);
+} // namespace oLib
 
 namespace plat {
 class RecordingSoundBackend;

@@ -109,18 +109,18 @@ void deleteOrders(const plat::HttpResponse &r)
 
 std::optional<QJsonObject> collectionMessage(const OrderRecord &record, qint64 now)
 {
-    const QString status = record.orderStatus;
-    if (status == QStringLiteral("LIVE") || status == QStringLiteral("RECALLED")) {
+    const OrderStatus status = record.orderStatus;
+    if (isLiveOrRecalled(status)) {
         QJsonObject o = toJson(record, RecordJson::Collection);
         o.insert(QStringLiteral("timeStamp"), double(now));
         return o;
     }
-    if (status != QStringLiteral("FINISHED"))
+    if (status != OrderStatus::Finished)
         return std::nullopt;
     QJsonObject o;
     if (record.consec)
         o.insert(QStringLiteral("consec"), *record.consec);
-    o.insert(QStringLiteral("orderStatus"), status);
+    o.insert(QStringLiteral("orderStatus"), orderStatusText(record));
     o.insert(QStringLiteral("finished"), true);
     if (record.orderNumber2)
         o.insert(QStringLiteral("orderNumber"), *record.orderNumber2);

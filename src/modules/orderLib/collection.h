@@ -15,9 +15,9 @@
 namespace oLib {
 
 // The message for an order at `now` (epoch seconds): every member of the
-// record but its items and timer, with `timeStamp`, for a "LIVE" or
-// "RECALLED" order; the short announcement for a "FINISHED" one; nothing for
-// any other status.
+// record but its items and timer, with `timeStamp`, for a live or recalled
+// order; the short announcement for a finished one; nothing for any other
+// status.
 std::optional<QJsonObject> collectionMessage(const OrderRecord &record, qint64 now);
 // The body that tells the display an order it holds has been collected.
 QJsonObject collectionClearMessage(const QJsonObject &displayOrder);

@@ -79,9 +79,9 @@ void fillTile(TileIndex &index, int row, int col, bool occupied)
 
 } // namespace
 
-GridKind gridKindForStatus(const QString &orderStatus)
+GridKind gridKindForStatus(OrderStatus orderStatus)
 {
-    return orderStatus == QLatin1String("FINISHED") ? GridKind::Archive : GridKind::Order;
+    return orderStatus == OrderStatus::Finished ? GridKind::Archive : GridKind::Order;
 }
 
 QString gridKindName(GridKind kind)
@@ -274,7 +274,7 @@ void setTileState(int row, int col, bool occupied, GridKind kind)
         markOccupied(row, col, occupied);
 }
 
-bool getTileState(int row, int col, const QString &orderStatus)
+bool getTileState(int row, int col, OrderStatus orderStatus)
 {
     const TileIndex::Entry *e = tileIndex(gridKindForStatus(orderStatus)).at(row, col);
     return e && e->occupied;

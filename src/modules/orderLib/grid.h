@@ -4,6 +4,7 @@
 // rows and columns inside a scroll view, one occupancy flag per tile. A
 // ticket stands on a run of tiles down one column.
 
+#include "modules/orderLib/record.h"
 #include "platform/display.h"
 
 #include <QPointF>
@@ -22,8 +23,8 @@ namespace oLib {
 // Which grid: the order grid holds every order that is not finished, the
 // archive grid the finished ones.
 enum class GridKind { Order, Archive };
-// "FINISHED" stands on the archive grid, any other status on the order grid.
-GridKind gridKindForStatus(const QString &orderStatus);
+// A finished order stands on the archive grid, any other on the order grid.
+GridKind gridKindForStatus(OrderStatus orderStatus);
 // "ORDER" or "ARCHIVE".
 QString gridKindName(GridKind kind);
 // A count setting of the grids (`columns` or `rows`). A settings file may
@@ -102,7 +103,7 @@ plat::kit::ScrollView *createScrollGrid(std::optional<int> cols = {}, std::optio
 void setTileState(int row, int col, bool occupied, GridKind kind = GridKind::Order);
 // The tile's flag on the grid of an order in that status; false outside the
 // index.
-bool getTileState(int row, int col, const QString &orderStatus);
+bool getTileState(int row, int col, OrderStatus orderStatus);
 // Recolour one tile of the order grid, one of the archive grid.
 void markOccupied(int row, int col, bool occupied);
 void recallMarkOccupied(int row, int col, bool occupied);

@@ -100,7 +100,7 @@ OrderTicket *processXML(const QString &text, OrderSource source)
     const xml::XmlNode &first = *root->children().front();
     if (first.name() == QLatin1String("KPPRINT"))
         readOrderDocument(first, record);
-    record.orderStatus = QStringLiteral("LIVE");
+    record.orderStatus = OrderStatus::Live;
     record.modifier = scanModifiers(record.items, warnModifier);
 
     int &counter = demoCounter();

@@ -199,7 +199,7 @@ void installCellTouch(PeggedTicket *cell)
 void redrawUnpegged(const QString &key)
 {
     OrderRecord *record = G.orderData.find(key);
-    if (!record || record->orderStatus != QLatin1String("LIVE") || record->ticketObject)
+    if (!record || record->orderStatus != OrderStatus::Live || record->ticketObject)
         return;
     TicketOptions options;
     options.index = key;
@@ -214,7 +214,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
     logging::Trace trace("unpegOrder", kModule);
     const QString key = cell->orderInd;
     OrderRecord *record = G.orderData.find(key);
-    if (record && record->orderStatus != QLatin1String("PEGGED")) {
+    if (record && record->orderStatus != OrderStatus::Pegged) {
         // The order has moved on (finished, or unpegged by another way): the
         // cell is a leftover and only goes.
         lprint(logging::tag(kModule, QStringLiteral("unpegOrder")),
@@ -237,7 +237,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
             record->timerValue.reset();
         }
         removePegModifier(*record);
-        record->orderStatus = QStringLiteral("LIVE");
+        record->orderStatus = OrderStatus::Live;
     }
     freePegSpace(key);
     removeCell(cell, removal);
@@ -254,10 +254,9 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
         lprint(logging::tag(kModule, QStringLiteral("pegOrder")), "ERROR: no order", key);
         return nullptr;
     }
-    const QString status = record->orderStatus;
-    const bool pegsFromGrid = status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
-    if (recreating ? status != QLatin1String("PEGGED") : !pegsFromGrid) {
-        lprint(logging::tag(kModule, QStringLiteral("pegOrder")), "WARNING: an order that is", status,
+    const OrderStatus status = record->orderStatus;
+    if (recreating ? status != OrderStatus::Pegged : !isLiveOrRecalled(status)) {
+        lprint(logging::tag(kModule, QStringLiteral("pegOrder")), "WARNING: an order that is", orderStatusText(*record),
                "is not pegged:", key);
         return nullptr;
     }
@@ -271,7 +270,7 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
     const double w = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketWidth"));
     const double h = G.config.memberNumber(QStringLiteral("pegBoard"), QStringLiteral("ticketHeight"));
 
-    record->orderStatus = QStringLiteral("PEGGED");
+    record->orderStatus = OrderStatus::Pegged;
     record->wasPegged = true;
 
     auto *cell = new PeggedTicket;

@@ -2,8 +2,8 @@
 
 // Pegging parks an order: its ticket leaves the order grid and a small cell
 // for it stands on the peg board below the grid, with a peg timer of its own
-// when peg timers are on, until it is unpegged back onto the order grid as
-// "LIVE". Callers check `peggingEnabled` before they peg.
+// when peg timers are on, until it is unpegged back onto the order grid as a
+// live order. Callers check `peggingEnabled` before they peg.
 
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/record.h"
@@ -36,8 +36,8 @@ public:
     QPointer<plat::TextItem> coverTxt;     // "Cvr:" and the covers, when it has covers
 };
 
-// Pegs the order of a ticket on the order grid ("LIVE" or "RECALLED"): the
-// order becomes "PEGGED" in the first free slot, its order timer's value is
+// Pegs the order of a ticket on the order grid (live or recalled): the
+// order becomes pegged in the first free slot, its order timer's value is
 // set aside for the unpeg, its tiles are freed and the ticket goes (it may
 // be the ticket whose touch is running: it is taken off the grid at once
 // and deleted later). The selection is cleared and the backup written.
@@ -45,13 +45,13 @@ public:
 // pegged all the same and gets its cell when the orders screen is rebuilt)
 // or the ticket's order cannot be pegged.
 PeggedTicket *pegOrder(OrderTicket *ticket);
-// Draws again the cell of an order that is already "PEGGED" (the orders
+// Draws again the cell of an order that is already pegged (the orders
 // screen rebuilding its tickets). The peg timer starts again by the peg
 // rules, a count-down one from its running value.
 enum class PegForm { Recreate };
 PeggedTicket *pegOrder(const QString &key, PegForm form);
 
-// Brings the cell's order back to the order grid as "LIVE": stops the peg
+// Brings the cell's order back to the order grid as live: stops the peg
 // timer, restores or clears the order timer's value, drops a peg modifier,
 // frees the slot and removes the cell; 100 ms later the ticket is drawn on
 // the order grid, once, unless the order has been drawn, changed or deleted

@@ -95,9 +95,9 @@ bool fitsAt(const TileIndex &index, GridPos pos, int length)
     return true;
 }
 
-std::optional<GridPos> getNextFreeSpace(int length, const QString &status, bool fromStart)
+std::optional<GridPos> getNextFreeSpace(int length, OrderStatus status, bool fromStart)
 {
-    if (status != QLatin1String("LIVE") && status != QLatin1String("RECALLED") && status != QLatin1String("FINISHED"))
+    if (!isLiveOrRecalled(status) && status != OrderStatus::Finished)
         return std::nullopt;
     const GridKind kind = gridKindForStatus(status);
     const plat::kit::ScrollView *view = kind == GridKind::Archive ? G.recallScrollView.data() : G.orderScrollView.data();

@@ -12,12 +12,12 @@
 namespace oLib {
 
 // A proposed place for a ticket of `length` tiles on the grid of an order in
-// `status` ("LIVE" and "RECALLED": order grid; "FINISHED": archive grid; any
-// other status: nothing). Vertical mode takes the first fit in reading
+// `status` (live and recalled: order grid; finished: archive grid; any other
+// status: nothing). Vertical mode takes the first fit in reading
 // order; horizontal mode the first fit behind the rightmost ticket, or from
 // row 1, column 1 with `fromStart`. A full grid is extended and searched
 // again. The caller claims the tiles.
-std::optional<GridPos> getNextFreeSpace(int length, const QString &status, bool fromStart = false);
+std::optional<GridPos> getNextFreeSpace(int length, OrderStatus status, bool fromStart = false);
 
 // Whether `length` tiles down the column from `pos` all exist and are free.
 bool fitsAt(const TileIndex &index, GridPos pos, int length);

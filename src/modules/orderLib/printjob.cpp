@@ -170,7 +170,7 @@ QString kitchenPrintJob(const QString &body)
 void printFinishedOrder(const QString &key, const QString &title)
 {
     const OrderRecord *record = G.orderData.find(key);
-    if (!record || record->orderStatus != QStringLiteral("FINISHED") || !G.config.boolean(QStringLiteral("printToKP")))
+    if (!record || record->orderStatus != OrderStatus::Finished || !G.config.boolean(QStringLiteral("printToKP")))
         return;
     if (G.config.boolean(QStringLiteral("printNotesToKP")))
         lprint(QStringLiteral("Should print Online Order Notes To KP"));

@@ -37,7 +37,7 @@ QString partialPrintBody(const std::vector<PartialPrintEntry> &rows, const Order
 // ending in its one carriage return.
 QString kitchenPrintJob(const QString &body);
 
-// The kitchen print of a drawn ticket: for a "FINISHED" order while
+// The kitchen print of a drawn ticket: for a finished order while
 // `printToKP` is on, the job of the order under `key` is sent; otherwise
 // nothing happens. createOrderTicket calls it after drawing a finished
 // ticket, unless the drawing is a re-creation of the screens.

@@ -298,8 +298,8 @@ QJsonObject toJson(const OrderRecord &r, RecordJson form)
         o.insert(QLatin1String("items"), items);
     }
     putTexts(o, r, kTrailerTexts);
-    if (!r.orderStatus.isEmpty())
-        o.insert(QLatin1String("orderStatus"), r.orderStatus);
+    if (const QString status = orderStatusText(r); !status.isEmpty())
+        o.insert(QLatin1String("orderStatus"), status);
     if (r.modifier)
         o.insert(QLatin1String("modifier"), toJson(*r.modifier));
     putNumber(o, "receivedTime", r.receivedTime);
@@ -330,6 +330,44 @@ QJsonObject toJson(const OrderRecord &r, RecordJson form)
     return o;
 }
 
+namespace {
+
+struct StatusName {
+    OrderStatus status;
+    const char *text;
+};
+constexpr StatusName kStatusNames[] = {
+    {OrderStatus::Live, "LIVE"},
+    {OrderStatus::Pegged, "PEGGED"},
+    {OrderStatus::Finished, "FINISHED"},
+    {OrderStatus::Recalled, "RECALLED"},
+};
+
+} // namespace
+
+QString orderStatusText(OrderStatus status, const std::optional<QString> &otherStatus)
+{
+    for (const StatusName &n : kStatusNames) {
+        if (n.status == status)
+            return QString::fromLatin1(n.text);
+    }
+    return otherStatus.value_or(QString());
+}
+
+QString orderStatusText(const OrderRecord &record)
+{
+    return orderStatusText(record.orderStatus, record.otherStatus);
+}
+
+OrderStatus orderStatusFromText(const QString &text)
+{
+    for (const StatusName &n : kStatusNames) {
+        if (text == QLatin1String(n.text))
+            return n.status;
+    }
+    return OrderStatus::Other;
+}
+
 OrderRecord orderRecordFromJson(const QJsonObject &o)
 {
     OrderRecord r;
@@ -343,7 +381,10 @@ OrderRecord orderRecordFromJson(const QJsonObject &o)
             r.items.push_back(orderItemFromJson(v.toObject()));
     }
     readTexts(o, r, kTrailerTexts);
-    r.orderStatus = text(o, "orderStatus").value_or(QString());
+    r.otherStatus = text(o, "orderStatus");
+    r.orderStatus = orderStatusFromText(r.otherStatus.value_or(QString()));
+    if (r.orderStatus != OrderStatus::Other)
+        r.otherStatus.reset();
     if (o.value(QLatin1String("modifier")).isObject())
         r.modifier = modifierFromJson(o.value(QLatin1String("modifier")).toObject());
     r.receivedTime = wholeNumber(o, "receivedTime");
@@ -382,7 +423,9 @@ bool OrderRecord::equalFields(const OrderRecord &a, const OrderRecord &b)
                         r.modifier, r.receivedTime, r.ticketNumber, r.totalRows, r.ticketLength, r.timer,
                         r.timerValue, r.maxTime, r.amberTime, r.timerColour, r.wasPegged, r.timestamp);
     };
-    return fields(a) == fields(b);
+    // The text of an Other status is part of it; of any other it is not.
+    const bool sameStatus = a.orderStatus != OrderStatus::Other || a.otherStatus == b.otherStatus;
+    return fields(a) == fields(b) && sameStatus;
 }
 
 OrderStore::OrderStore(const OrderStore &other) : m_entries(other.m_entries)

@@ -113,6 +113,18 @@ struct OrderTimer {
     friend bool operator==(const OrderTimer &, const OrderTimer &) = default;
 };
 
+// Where an order stands: on the order grid (Live, Recalled), on the peg board
+// (Pegged) or on the archive grid (Finished). Other is any status this
+// program does not act on, as a backup may hold it: such a record stays in
+// the store, is drawn nowhere and is written back as it was read.
+enum class OrderStatus { Live, Pegged, Finished, Recalled, Other };
+
+// A live or recalled order stands on the order grid with a running timer.
+inline bool isLiveOrRecalled(OrderStatus status)
+{
+    return status == OrderStatus::Live || status == OrderStatus::Recalled;
+}
+
 // When an order was pegged (a date text) or recalled (epoch seconds).
 using OrderTimestamp = std::variant<QString, qint64>;
 
@@ -138,7 +150,10 @@ struct OrderRecord {
     std::optional<QString> time; // the till's time text
     std::optional<QString> consec;
 
-    QString orderStatus; // "LIVE", "PEGGED", "FINISHED" or "RECALLED"
+    OrderStatus orderStatus = OrderStatus::Other;
+    // The text an Other status was read with; none when the record had no
+    // status. Read only while the status is Other.
+    std::optional<QString> otherStatus;
     std::optional<TicketModifier> modifier;
     std::optional<qint64> receivedTime; // epoch seconds
     std::optional<int> ticketNumber;
@@ -165,6 +180,13 @@ private:
 // fields it was written with. The collection display gets no `timer`,
 // `items` or `timerValue`.
 enum class RecordJson { Backup, Collection };
+// The text of an order status in the JSON forms and the log: "LIVE",
+// "PEGGED", "FINISHED" or "RECALLED", and for Other the text the record was
+// read with ("" when it had none).
+QString orderStatusText(OrderStatus status, const std::optional<QString> &otherStatus = std::nullopt);
+QString orderStatusText(const OrderRecord &record);
+// The status a text names; Other for any other text, which the caller keeps.
+OrderStatus orderStatusFromText(const QString &text);
 QJsonObject toJson(const OrderItem &item);
 QJsonObject toJson(const OrderCustomerInfo &info);
 QJsonObject toJson(const OrderWebshopInfo &info);

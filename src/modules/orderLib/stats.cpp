@@ -42,7 +42,7 @@ void forEachFinishedTicket(Visit visit)
         if (!ticket || ticket->orderInd.isEmpty())
             continue;
         OrderRecord *record = G.orderData.find(ticket->orderInd);
-        if (!record || record->orderStatus != QLatin1String("FINISHED"))
+        if (!record || record->orderStatus != OrderStatus::Finished)
             continue;
         visit(ticket, *record);
     }
@@ -66,12 +66,12 @@ TicketCounts countTickets()
 {
     TicketCounts n;
     for (const auto &[key, record] : G.orderData) {
-        const QString &status = record.orderStatus;
-        if (status == QLatin1String("LIVE") || status == QLatin1String("RECALLED")) {
+        const OrderStatus status = record.orderStatus;
+        if (isLiveOrRecalled(status)) {
             ++n.live;
-        } else if (status == QLatin1String("PEGGED")) {
+        } else if (status == OrderStatus::Pegged) {
             ++n.pegged;
-        } else if (status == QLatin1String("FINISHED")) {
+        } else if (status == OrderStatus::Finished) {
             ++n.finished;
             if (!record.timerColour)
                 continue;

@@ -19,7 +19,7 @@ namespace oLib {
 // exactly). A finished order without a timer colour, or with another
 // colour, counts only as finished.
 struct TicketCounts {
-    int live = 0; // "LIVE" and "RECALLED"
+    int live = 0; // live and recalled
     int pegged = 0;
     int finished = 0;
     int green = 0;

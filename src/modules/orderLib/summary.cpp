@@ -8,8 +8,7 @@ namespace {
 
 bool isOpen(const OrderRecord &order)
 {
-    return order.orderStatus == QLatin1String("LIVE") || order.orderStatus == QLatin1String("PEGGED") ||
-           order.orderStatus == QLatin1String("RECALLED");
+    return isLiveOrRecalled(order.orderStatus) || order.orderStatus == OrderStatus::Pegged;
 }
 
 bool hasRecord(const OrderItem &item)

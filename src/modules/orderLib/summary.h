@@ -42,7 +42,7 @@ QString plainNumber(double value);
 // other, whatever their order. A condiment without a record matches nothing.
 bool condimentsMatch(const std::vector<OrderItem> &a, const std::vector<OrderItem> &b);
 
-// The summary of every order that is "LIVE", "PEGGED" or "RECALLED", in the
+// The summary of every order that is live, pegged or recalled, in the
 // store's order. Entries stand in the order their first line was met. Text
 // messages are left out and do not end a main line's condiments; a
 // condiment with no main line before it is left out; a line without a PLU

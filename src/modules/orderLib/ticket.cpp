@@ -236,7 +236,7 @@ void drawRunningTimer(OrderTicket *ticket, OrderRecord &record, const Header &hd
         const double w88 = std::ceil(textWidth(QStringLiteral("88:88"), ts));
         plat::placeAnchored(ticket->timertxt, QPointF(G.tileWidth - w88 - 3, hd.o + 0.6 * ts), QPointF(0, 0.5));
     }
-    if (record.orderStatus != QLatin1String("RECALLED"))
+    if (record.orderStatus != OrderStatus::Recalled)
         return;
     QString when;
     if (record.timestamp) {
@@ -377,12 +377,12 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
         lprint(QStringLiteral("ERROR: Attempted to create a ticket for an order that does not exist: ") + key);
         return nullptr;
     }
-    const QString status = record->orderStatus;
-    const bool live = status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
-    const bool finished = status == QLatin1String("FINISHED");
+    const OrderStatus status = record->orderStatus;
+    const bool live = isLiveOrRecalled(status);
+    const bool finished = status == OrderStatus::Finished;
     if (!live && !finished) {
-        lprint(QStringLiteral("WARNING: no grid ticket is drawn for an order that is ") + status + QStringLiteral(": ") +
-               key);
+        lprint(QStringLiteral("WARNING: no grid ticket is drawn for an order that is ") + orderStatusText(*record) +
+               QStringLiteral(": ") + key);
         return nullptr;
     }
     const int length = std::max(1, options.length);
@@ -464,7 +464,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
 
     saveOrdersAfterDrawing();
 
-    if (grid && status == QLatin1String("LIVE") && G.config.boolean(QStringLiteral("autoScrollToNewTicket")) &&
+    if (grid && status == OrderStatus::Live && G.config.boolean(QStringLiteral("autoScrollToNewTicket")) &&
         plat::director().currentName() == scenes::kOrders)
         selectTicket(ticket, RowCursor::FirstRow, toolBar::InputMethod::NewTicket);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The order ticket: the card of one order on the order grid ("LIVE",
-// "RECALLED") or the archive grid ("FINISHED"). A ticket is a disposable view
+// The order ticket: the card of one order on the order grid (live or
+// recalled) or the archive grid (finished). A ticket is a disposable view
 // of its record in G.orderData: everything that must outlive it (status,
 // ticket number, timer value, item marks) stays in the record, and the ticket
 // is drawn anew after every change of place or status.

@@ -15,11 +15,6 @@ namespace oLib {
 
 namespace {
 
-bool isLiveStatus(const QString &status)
-{
-    return status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
-}
-
 // Shows the value on the object's timer text. The first negative value a
 // timer record shows moves the text left by the width of the "-", so that
 // the digits stay where they were.
@@ -72,7 +67,7 @@ void stepTimer(QGraphicsItem *item, TimerDirection direction)
         // A finished order keeps the colour of its last running second; the
         // value now holds the finish time, which says nothing about it.
         record = G.orderData.find(key);
-        if (!record || !isLiveStatus(record->orderStatus) || !record->timer || !record->timer->running || !guard)
+        if (!record || !isLiveOrRecalled(record->orderStatus) || !record->timer || !record->timer->running || !guard)
             return;
     }
 
@@ -162,9 +157,9 @@ void setTimerColour(QGraphicsItem *object, const TimerColour &colour)
     record->timerColour = colour;
 
     bool paintBackground = false;
-    if (isLiveStatus(record->orderStatus))
+    if (isLiveOrRecalled(record->orderStatus))
         paintBackground = G.config.boolean(QStringLiteral("ticketToTimerColors"));
-    else if (record->orderStatus == QLatin1String("PEGGED"))
+    else if (record->orderStatus == OrderStatus::Pegged)
         paintBackground = G.config.boolean(QStringLiteral("peggedTicketToTimerColors"));
     else
         return;
@@ -215,8 +210,8 @@ std::optional<TimerFace> timerFaceOf(QGraphicsItem *object)
 
 std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction)
 {
-    const bool pegged = record.orderStatus == QLatin1String("PEGGED");
-    if (!pegged && !isLiveStatus(record.orderStatus))
+    const bool pegged = record.orderStatus == OrderStatus::Pegged;
+    if (!pegged && !isLiveOrRecalled(record.orderStatus))
         return std::nullopt;
     TimerThresholds t;
     if (direction == TimerDirection::Up) {
@@ -233,12 +228,12 @@ std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerD
     return t;
 }
 
-TimerDecision decideTimerStep(TimerDirection direction, const QString &orderStatus, qint64 value,
+TimerDecision decideTimerStep(TimerDirection direction, OrderStatus orderStatus, qint64 value,
                               const TimerThresholds &thresholds)
 {
     TimerDecision d;
-    const bool pegged = orderStatus == QLatin1String("PEGGED");
-    if (!pegged && !isLiveStatus(orderStatus))
+    const bool pegged = orderStatus == OrderStatus::Pegged;
+    if (!pegged && !isLiveOrRecalled(orderStatus))
         return d;
     const bool autoFinish = G.config.boolean(QStringLiteral("autoFinishOnTimer"));
     const bool autoUnpeg = G.config.boolean(QStringLiteral("autoUnpegOnTimer"));

@@ -80,7 +80,7 @@ struct TimerDecision {
     bool alert = false;
 };
 // What a step does for a timer that has just taken `value`.
-TimerDecision decideTimerStep(TimerDirection direction, const QString &orderStatus, qint64 value,
+TimerDecision decideTimerStep(TimerDirection direction, OrderStatus orderStatus, qint64 value,
                               const TimerThresholds &thresholds);
 
 } // namespace oLib

@@ -35,11 +35,6 @@ using oLib::OrderRecord;
 using oLib::OrderTicket;
 using oLib::PeggedTicket;
 
-bool isLive(const QString &status)
-{
-    return status == QLatin1String("LIVE") || status == QLatin1String("RECALLED");
-}
-
 plat::Group *contentOf(plat::kit::ScrollView *view)
 {
     return view ? view->content() : nullptr;
@@ -124,7 +119,7 @@ void scrollIntoView(QGraphicsObject *object)
 void finish(const Target &t, InputMethod method)
 {
     OrderRecord &record = *t.record;
-    if (!isLive(record.orderStatus) && record.orderStatus != QLatin1String("PEGGED"))
+    if (!oLib::isLiveOrRecalled(record.orderStatus) && record.orderStatus != oLib::OrderStatus::Pegged)
         return;
     if (G.config.boolean(QStringLiteral("timersEnabled"))) {
         if (record.timer)
@@ -132,7 +127,7 @@ void finish(const Target &t, InputMethod method)
         else
             lprint(QStringLiteral("WARNING: Tried to cancel timer - orderData[thisTicket.orderInd].timer was nil"));
     }
-    record.orderStatus = QStringLiteral("FINISHED");
+    record.orderStatus = oLib::OrderStatus::Finished;
     record.timerValue = plat::clock().epochSeconds();
     record.wasPegged = true;
 
@@ -177,10 +172,10 @@ void editMarking(const Target &t, InputMethod method)
 
 void pegOrUnpeg(const Target &t)
 {
-    const QString status = t.record->orderStatus;
-    if (isLive(status) && t.ticket)
+    const oLib::OrderStatus status = t.record->orderStatus;
+    if (oLib::isLiveOrRecalled(status) && t.ticket)
         oLib::pegOrder(t.ticket);
-    else if (status == QLatin1String("PEGGED") && t.cell)
+    else if (status == oLib::OrderStatus::Pegged && t.cell)
         oLib::unpegOrder(t.cell);
     G.orderTicketSelected = nullptr;
 }
@@ -188,9 +183,9 @@ void pegOrUnpeg(const Target &t)
 void recall(const Target &t, InputMethod method)
 {
     OrderRecord &record = *t.record;
-    if (!t.ticket || record.orderStatus != QLatin1String("FINISHED"))
+    if (!t.ticket || record.orderStatus != oLib::OrderStatus::Finished)
         return;
-    record.orderStatus = QStringLiteral("RECALLED");
+    record.orderStatus = oLib::OrderStatus::Recalled;
     record.timerValue.reset();
     record.timestamp = oLib::OrderTimestamp(plat::clock().epochSeconds());
     if (t.ticket->pos)
