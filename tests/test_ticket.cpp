@@ -97,6 +97,17 @@ protected:
         }
         return nullptr;
     }
+    // An order finished now, with kitchen printing on and a till too old to
+    // print, so that each print it is sent shows as a log line.
+    OrderRecord *finishedWithPrintingOn()
+    {
+        G.config.set("printToKP", true);
+        G.config.set("nProtocolInUse", 0);
+        OrderRecord *r = arrive(orderFile("simple.xml"));
+        r->orderStatus = oLib::OrderStatus::Finished;
+        r->timerValue = plat::clock().epochSeconds();
+        return r;
+    }
     static OrderTicket *ticketOf(const OrderRecord *r)
     {
         return r ? qobject_cast<OrderTicket *>(r->ticketObject.data()) : nullptr;
@@ -804,15 +815,35 @@ TEST_F(FooterTap, threeTapsOrADragDoNothing)
 
 TEST_F(TicketTest, finishedOrderIsPrintedOnlyWhenNewlyFinished)
 {
-    G.config.set("printToKP", true);
-    G.config.set("nProtocolInUse", 0);
-    OrderRecord *r = arrive(orderFile("simple.xml"));
-    r->orderStatus = oLib::OrderStatus::Finished;
-    r->timerValue = plat::clock().epochSeconds();
+    OrderRecord *r = finishedWithPrintingOn();
     redraw(r, oLib::FinishedPrint::Skip);
     EXPECT_FALSE(logged("Kitchen print not sent"));
     redraw(r, oLib::FinishedPrint::Send);
     EXPECT_TRUE(logged("Kitchen print not sent"));
+}
+
+TEST_F(TicketTest, drawingAloneSetsNothingOffAndPlacingTheTicketSetsOffTheRest)
+{
+    OrderRecord *r = finishedWithPrintingOn();
+    OrderTicket *arrived = ticketOf(r);
+    advance(5000); // the arrival's backup lies seconds back
+    LogCapture capture;
+
+    oLib::TicketOptions options;
+    options.index = keyOf(r);
+    OrderTicket *drawn = oLib::drawOrderTicket(options);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->parentItem(), G.recallScrollView->content());
+    EXPECT_EQ(r->ticketObject.data(), arrived) << "the record keeps its ticket";
+    EXPECT_FALSE(capture.log().contains("Saving backup of orders to file."));
+    EXPECT_FALSE(capture.log().contains("Kitchen print not sent"));
+    EXPECT_FALSE(capture.console().contains("NOT SENDING TO WENDARY")) << "the feed is not even asked";
+
+    oLib::orderTicketPlaced(drawn, oLib::FinishedPrint::Send);
+    EXPECT_EQ(r->ticketObject.data(), drawn);
+    EXPECT_TRUE(capture.log().contains("Saving backup of orders to file."));
+    EXPECT_TRUE(capture.log().contains("Kitchen print not sent"));
+    EXPECT_TRUE(capture.console().contains("NOT SENDING TO WENDARY"));
 }
 
 // Several realistic tickets, for a person to look at.

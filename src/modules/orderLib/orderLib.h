@@ -44,7 +44,21 @@ struct TicketOptions {
 // Whether drawing a finished ticket sends its kitchen print. The screens
 // that re-create tickets skip it.
 enum class FinishedPrint { Send, Skip };
-// Draws the order's ticket and returns it, or nothing.
+// Draws the order's ticket on its grid and returns it, or nothing (an index
+// of 0, an unknown order, a status that stands on no grid). The drawing
+// writes only what the ticket shows of the record: its covers as shown, its
+// ticket number and, for a live or recalled order, its timer modifiers and a
+// fresh running timer. The preview (`isFake`) is drawn from G.fakeOrderData.
+OrderTicket *drawOrderTicket(const TicketOptions &options);
+// What the appearance of an order's ticket sets off: the throttled backup,
+// the selection of a new live ticket when `autoScrollToNewTicket` asks for
+// it, the kitchen print of a finished order, the collection display feed,
+// the record's `ticketObject`, and a rebuild of the mag panel and of the
+// order summary screen when they are shown. Nothing for the preview. The
+// ticket may be gone when it returns.
+void orderTicketPlaced(OrderTicket *ticket, FinishedPrint print = FinishedPrint::Send);
+// Draws the order's ticket and places it: drawOrderTicket, then
+// orderTicketPlaced. Returns the ticket, or nothing.
 OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print = FinishedPrint::Send);
 // Lets the text modifier of a newly drawn ticket's order act.
 void actionTicketModifiers(OrderTicket *ticket);

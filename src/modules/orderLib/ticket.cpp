@@ -361,10 +361,8 @@ void selectTicket(OrderTicket *ticket, RowCursor cursor, toolBar::InputMethod me
     toolBar::actionOrderTicket(method);
 }
 
-OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print)
+OrderTicket *drawOrderTicket(const TicketOptions &options)
 {
-    logging::Trace trace("createOrderTicket", kModule);
-
     if (options.isFake)
         return drawPreview();
     const QString key = options.index;
@@ -394,6 +392,7 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     OrderTicket *ticket = newTicketCard(length, hd, timerColours);
     ticket->orderInd = key;
     const QString title = getTicketTitle(key);
+    ticket->title = title;
     ticket->name = QStringLiteral("Ticket for ") + title;
     plat::setObjectName(ticket, ticket->name);
 
@@ -461,14 +460,27 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     // headers without a sort key) that the list shows.
     if (G.config.boolean(QStringLiteral("fixedLengthTickets")) || items->viewHeight() < rowsHeight(items))
         drawMoreMarker(ticket);
+    return ticket;
+}
+
+void orderTicketPlaced(OrderTicket *ticket, FinishedPrint print)
+{
+    OrderRecord *record = ticket && !ticket->isFake ? G.orderData.find(ticket->orderInd) : nullptr;
+    if (!record)
+        return;
+    const QString key = ticket->orderInd;
+    const QString title = ticket->title;
+    const OrderStatus status = record->orderStatus;
+    // A ticket drawn while its grid did not exist stands on no screen.
+    const bool onGrid = ticket->parentItem() != nullptr;
 
     saveOrdersAfterDrawing();
 
-    if (grid && status == OrderStatus::Live && G.config.boolean(QStringLiteral("autoScrollToNewTicket")) &&
+    if (onGrid && status == OrderStatus::Live && G.config.boolean(QStringLiteral("autoScrollToNewTicket")) &&
         plat::director().currentName() == scenes::kOrders)
         selectTicket(ticket, RowCursor::FirstRow, toolBar::InputMethod::NewTicket);
 
-    if (finished && print == FinishedPrint::Send)
+    if (status == OrderStatus::Finished && print == FinishedPrint::Send)
         printFinishedOrder(key, title);
     sendToCollectionDisplay(*record);
 
@@ -476,6 +488,13 @@ OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print
     refreshMagPanel();
     if (plat::director().currentName() == scenes::kOrderSummary)
         plat::director().change(scenes::kOrderSummary, 0, {});
+}
+
+OrderTicket *createOrderTicket(const TicketOptions &options, FinishedPrint print)
+{
+    logging::Trace trace("createOrderTicket", kModule);
+    OrderTicket *ticket = drawOrderTicket(options);
+    orderTicketPlaced(ticket, print);
     return ticket;
 }
 

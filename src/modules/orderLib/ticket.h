@@ -30,6 +30,7 @@ public:
     explicit OrderTicket(QGraphicsItem *parent = nullptr);
 
     QString name;     // "Ticket for " and the title
+    QString title;    // the title its header shows
     QString orderInd; // the key of its record in G.orderData
     std::optional<GridPos> pos; // its top tile; none for the preview
     int ticketLength = 1;         // its height in tiles
