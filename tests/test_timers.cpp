@@ -391,6 +391,65 @@ TEST_F(TimerTest, countUpPegTimerFromBelowZeroShowsTheDistanceToZero)
     EXPECT_DOUBLE_EQ(cell->timertxt->x(), moved);
 }
 
+// The rules of one step, called with settings of their own: no grid, no
+// ticket and no `config`.
+TEST(TimerRules, stepDecidesFromTheValueTheThresholdsAndTheSettingsGiven)
+{
+    using oLib::OrderStatus;
+    using oLib::TimerAction;
+    using oLib::TimerDirection;
+    oLib::TimerSettings s;
+    s.timerStartValue = 600;
+    s.autoFinishOnTimer = true;
+    s.autoUnpegOnTimer = true;
+    s.unpegAtAmber = true;
+    const oLib::TimerThresholds up{600, 300};
+    const oLib::TimerThresholds down{std::nullopt, 300};
+    struct Row {
+        const char *edge;
+        TimerDirection direction;
+        OrderStatus status;
+        qint64 value;
+        oLib::TimerThresholds thresholds;
+        TimerAction action;
+        std::optional<TimerColour> colour;
+        bool alert;
+    };
+    const Row rows[] = {
+        {"upBelowAmberIsGreen", TimerDirection::Up, OrderStatus::Live, 300, up, TimerAction::None, oLib::kTimerGreen,
+         false},
+        {"upAtMaxFinishesAndAlerts", TimerDirection::Up, OrderStatus::Recalled, 600, up, TimerAction::Finish,
+         oLib::kTimerRed, true},
+        {"upPeggedAtAmberUnpegs", TimerDirection::Up, OrderStatus::Pegged, 300, up, TimerAction::Unpeg,
+         oLib::kTimerGreen, false},
+        {"upWithoutMaxTakesTheStartValue", TimerDirection::Up, OrderStatus::Live, 600, down, TimerAction::Finish,
+         oLib::kTimerRed, true},
+        {"downAboveAmberIsGreen", TimerDirection::Down, OrderStatus::Live, 301, down, TimerAction::None,
+         oLib::kTimerGreen, false},
+        {"downAtZeroFinishesKeepsItsColourAndAlerts", TimerDirection::Down, OrderStatus::Live, 0, down,
+         TimerAction::Finish, std::nullopt, true},
+        {"downBelowZeroIsRed", TimerDirection::Down, OrderStatus::Live, -1, down, TimerAction::Finish, oLib::kTimerRed,
+         false},
+        {"finishedOrderHasNoStep", TimerDirection::Up, OrderStatus::Finished, 600, up, TimerAction::None, std::nullopt,
+         false},
+        {"anotherStatusHasNoStep", TimerDirection::Down, OrderStatus::Other, 0, down, TimerAction::None, std::nullopt,
+         false},
+    };
+    for (const Row &r : rows) {
+        const oLib::TimerDecision d = oLib::decideTimerStep(r.direction, r.status, r.value, r.thresholds, s);
+        EXPECT_EQ(d.action, r.action) << r.edge;
+        EXPECT_EQ(d.colour, r.colour) << r.edge;
+        EXPECT_EQ(d.alert, r.alert) << r.edge;
+    }
+
+    s.autoFinishOnTimer = false;
+    s.unpegAtAmber = false;
+    EXPECT_EQ(oLib::decideTimerStep(TimerDirection::Up, OrderStatus::Live, 600, up, s).action, TimerAction::None);
+    EXPECT_EQ(oLib::decideTimerStep(TimerDirection::Up, OrderStatus::Pegged, 300, up, s).action, TimerAction::None)
+        << "without unpegging at amber the peg runs to its end";
+    EXPECT_EQ(oLib::decideTimerStep(TimerDirection::Up, OrderStatus::Pegged, 600, up, s).action, TimerAction::Unpeg);
+}
+
 TEST_F(TimerTest, newTimersTakeTheirDirectionFromTheSettings)
 {
     G.config.set("timersCountDown", false);

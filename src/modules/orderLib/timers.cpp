@@ -51,10 +51,11 @@ void stepTimer(QGraphicsItem *item, TimerDirection direction)
     record->timerValue = value;
     showValue(*face, *record->timer, value);
 
-    const std::optional<TimerThresholds> thresholds = timerThresholds(*record, direction);
+    const TimerSettings settings = TimerSettings::fromConfig();
+    const std::optional<TimerThresholds> thresholds = timerThresholds(*record, direction, settings);
     if (!thresholds)
         return;
-    const TimerDecision decision = decideTimerStep(direction, record->orderStatus, value, *thresholds);
+    const TimerDecision decision = decideTimerStep(direction, record->orderStatus, value, *thresholds, settings);
 
     if (decision.action == TimerAction::Unpeg) {
         if (auto *cell = dynamic_cast<PeggedTicket *>(item))
@@ -208,7 +209,21 @@ std::optional<TimerFace> timerFaceOf(QGraphicsItem *object)
     return std::nullopt;
 }
 
-std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction)
+TimerSettings TimerSettings::fromConfig()
+{
+    TimerSettings s;
+    s.timerStartValue = G.config.integer(QStringLiteral("timerStartValue"));
+    s.timerAmberValue = G.config.integer(QStringLiteral("timerAmberValue"));
+    s.pegtimerStartValue = G.config.integer(QStringLiteral("pegtimerStartValue"));
+    s.pegtimerAmberValue = G.config.integer(QStringLiteral("pegtimerAmberValue"));
+    s.autoFinishOnTimer = G.config.boolean(QStringLiteral("autoFinishOnTimer"));
+    s.autoUnpegOnTimer = G.config.boolean(QStringLiteral("autoUnpegOnTimer"));
+    s.unpegAtAmber = G.config.boolean(QStringLiteral("unpegAtAmber"));
+    return s;
+}
+
+std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction,
+                                               const TimerSettings &settings)
 {
     const bool pegged = record.orderStatus == OrderStatus::Pegged;
     if (!pegged && !isLiveOrRecalled(record.orderStatus))
@@ -216,32 +231,32 @@ std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerD
     TimerThresholds t;
     if (direction == TimerDirection::Up) {
         if (pegged) {
-            t.max = G.config.integer(QStringLiteral("pegtimerStartValue"));
-            t.amber = G.config.integer(QStringLiteral("pegtimerAmberValue"));
+            t.max = settings.pegtimerStartValue;
+            t.amber = settings.pegtimerAmberValue;
         } else {
-            t.max = record.maxTime ? *record.maxTime : G.config.integer(QStringLiteral("timerStartValue"));
-            t.amber = record.amberTime ? *record.amberTime : G.config.integer(QStringLiteral("timerAmberValue"));
+            t.max = record.maxTime.value_or(settings.timerStartValue);
+            t.amber = record.amberTime.value_or(settings.timerAmberValue);
         }
     } else {
-        t.amber = G.config.integer(pegged ? QStringLiteral("pegtimerAmberValue") : QStringLiteral("timerAmberValue"));
+        t.amber = pegged ? settings.pegtimerAmberValue : settings.timerAmberValue;
     }
     return t;
 }
 
 TimerDecision decideTimerStep(TimerDirection direction, OrderStatus orderStatus, qint64 value,
-                              const TimerThresholds &thresholds)
+                              const TimerThresholds &thresholds, const TimerSettings &settings)
 {
     TimerDecision d;
     const bool pegged = orderStatus == OrderStatus::Pegged;
     if (!pegged && !isLiveOrRecalled(orderStatus))
         return d;
-    const bool autoFinish = G.config.boolean(QStringLiteral("autoFinishOnTimer"));
-    const bool autoUnpeg = G.config.boolean(QStringLiteral("autoUnpegOnTimer"));
-    const bool atAmber = G.config.boolean(QStringLiteral("unpegAtAmber"));
+    const bool autoFinish = settings.autoFinishOnTimer;
+    const bool autoUnpeg = settings.autoUnpegOnTimer;
+    const bool atAmber = settings.unpegAtAmber;
     const qint64 amber = thresholds.amber;
 
     if (direction == TimerDirection::Up) {
-        const qint64 max = thresholds.max.value_or(G.config.integer(QStringLiteral("timerStartValue")));
+        const qint64 max = thresholds.max.value_or(settings.timerStartValue);
         if (!pegged && autoFinish && value >= max)
             d.action = TimerAction::Finish;
         // Unpegging at amber brings the order back from the amber threshold

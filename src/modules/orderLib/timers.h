@@ -66,13 +66,27 @@ std::optional<TimerFace> timerFaceOf(QGraphicsItem *object);
 enum class TimerDirection { Down, Up };
 enum class TimerAction { None, Finish, Unpeg };
 
+// The settings the rules of a step read, taken from `config` by the caller.
+struct TimerSettings {
+    qint64 timerStartValue = 0;
+    qint64 timerAmberValue = 0;
+    qint64 pegtimerStartValue = 0;
+    qint64 pegtimerAmberValue = 0;
+    bool autoFinishOnTimer = false;
+    bool autoUnpegOnTimer = false;
+    bool unpegAtAmber = false;
+
+    static TimerSettings fromConfig();
+};
+
 struct TimerThresholds {
     std::optional<qint64> max; // none when counting down
     qint64 amber = 0;
 };
 // The thresholds of an order in its present status; nothing for a status
 // that has none (only live, recalled and pegged orders have them).
-std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction);
+std::optional<TimerThresholds> timerThresholds(const OrderRecord &record, TimerDirection direction,
+                                               const TimerSettings &settings);
 
 struct TimerDecision {
     TimerAction action = TimerAction::None;
@@ -81,6 +95,6 @@ struct TimerDecision {
 };
 // What a step does for a timer that has just taken `value`.
 TimerDecision decideTimerStep(TimerDirection direction, OrderStatus orderStatus, qint64 value,
-                              const TimerThresholds &thresholds);
+                              const TimerThresholds &thresholds, const TimerSettings &settings);
 
 } // namespace oLib
