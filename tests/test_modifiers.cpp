@@ -61,8 +61,8 @@ TEST_P(TimerModifier, setsTheOrdersOwnTimes)
     OrderRecord r = withModifier(c.type, c.param);
     if (c.wasPegged)
         r.wasPegged = true;
-    oLib::applyTimerModifiers(r);
-    oLib::startTimerValue(r);
+    oLib::applyTimerModifiers(r, oLib::ModifierSettings::fromConfig());
+    oLib::startTimerValue(r, oLib::ModifierSettings::fromConfig());
     EXPECT_EQ(r.maxTime, c.maxTime);
     EXPECT_EQ(r.amberTime, c.amberTime);
     EXPECT_EQ(r.timerValue, c.startValue);
@@ -99,8 +99,8 @@ TEST_F(ModifierFixture, runningTimerValueIsKeptWhenTheTicketIsDrawnAgain)
 {
     OrderRecord r = withModifier("#PLVTIMER#", "10");
     r.timerValue = 412;
-    oLib::applyTimerModifiers(r);
-    oLib::startTimerValue(r);
+    oLib::applyTimerModifiers(r, oLib::ModifierSettings::fromConfig());
+    oLib::startTimerValue(r, oLib::ModifierSettings::fromConfig());
     EXPECT_EQ(r.maxTime, 600);
     EXPECT_EQ(r.timerValue, 412);
 }
@@ -108,11 +108,11 @@ TEST_F(ModifierFixture, runningTimerValueIsKeptWhenTheTicketIsDrawnAgain)
 TEST_F(ModifierFixture, oneShotLogsWhetherItActs)
 {
     OrderRecord first = withModifier("#PLVTIMEROS#", "5");
-    oLib::applyTimerModifiers(first);
+    oLib::applyTimerModifiers(first, oLib::ModifierSettings::fromConfig());
     EXPECT_TRUE(logged("----- ONE SHOT Modified order timer found -----"));
     OrderRecord pegged = withModifier("#PLVTIMEROS#", "5");
     pegged.wasPegged = true;
-    oLib::applyTimerModifiers(pegged);
+    oLib::applyTimerModifiers(pegged, oLib::ModifierSettings::fromConfig());
     EXPECT_TRUE(logged("----- ONE SHOT Modified order timer IGNORED -----"));
 }
 
@@ -137,7 +137,7 @@ TEST_P(PegTimer, startsWhereTheModifierSays)
     r.orderStatus = oLib::OrderStatus::Pegged;
     if (c.type)
         r.modifier = TicketModifier{*c.type, c.param};
-    EXPECT_EQ(oLib::pegTimerStartValue(r, c.running), c.expected);
+    EXPECT_EQ(oLib::pegTimerStartValue(r, oLib::ModifierSettings::fromConfig(), c.running), c.expected);
 }
 
 // Defaults: pegtimerStartValue 1200.
@@ -165,22 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModifierFixture, unpegDropsOnlyPegModifiersAndOnlyWhenNotIgnored)
 {
     OrderRecord peg = withModifier("#PLVPEGFOR#", "3");
-    oLib::removePegModifier(peg);
+    oLib::removePegModifier(peg, oLib::ModifierSettings::fromConfig());
     EXPECT_FALSE(peg.modifier.has_value());
     EXPECT_TRUE(logged("Removing PLVPEGFOR modifier..."));
 
     OrderRecord defer = withModifier("#PLVDEFERFOR#", "3");
-    oLib::removePegModifier(defer);
+    oLib::removePegModifier(defer, oLib::ModifierSettings::fromConfig());
     EXPECT_FALSE(defer.modifier.has_value());
     EXPECT_TRUE(logged("Removing PLVDEFERFOR modifier..."));
 
     OrderRecord timer = withModifier("#PLVTIMER#", "3");
-    oLib::removePegModifier(timer);
+    oLib::removePegModifier(timer, oLib::ModifierSettings::fromConfig());
     EXPECT_TRUE(timer.modifier.has_value());
 
     G.config.set("ignoreModifiers", true);
     OrderRecord kept = withModifier("#PLVPEGFOR#", "3");
-    oLib::removePegModifier(kept);
+    oLib::removePegModifier(kept, oLib::ModifierSettings::fromConfig());
     EXPECT_TRUE(kept.modifier.has_value());
 }
 
@@ -283,7 +283,7 @@ TEST_F(ArrivingModifier, pegModifierOnTheOrdersScreenPegsTheOrderAtOnce)
     showScreen("scenes.orders");
     OrderRecord *r = arrive(orderFile("modifier-peg.xml"));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(oLib::arrivalAction(*r), oLib::ArrivalAction::Peg);
+    EXPECT_EQ(oLib::arrivalAction(*r, oLib::ModifierSettings::fromConfig()), oLib::ArrivalAction::Peg);
     EXPECT_TRUE(logged("Actioning 'Peg For' with value:"));
     EXPECT_EQ(r->orderStatus, oLib::OrderStatus::Pegged);
     EXPECT_EQ(r->timerValue, 600) << "the peg timer runs the modifier's ten minutes";
@@ -309,7 +309,7 @@ TEST_F(ArrivingModifier, pegModifierDoesNothingWithPeggingOff)
     showScreen("scenes.orders");
     OrderRecord *r = arrive(orderFile("modifier-peg.xml"));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(oLib::arrivalAction(*r), oLib::ArrivalAction::None);
+    EXPECT_EQ(oLib::arrivalAction(*r, oLib::ModifierSettings::fromConfig()), oLib::ArrivalAction::None);
     EXPECT_EQ(G.orderTicketSelected.data(), nullptr);
     EXPECT_FALSE(logged("Actioning 'Peg For' with value:"));
     EXPECT_TRUE(logged("Actioning Ticket Modifier!"));

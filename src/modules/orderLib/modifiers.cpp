@@ -24,11 +24,11 @@ bool isPegModifier(const std::optional<TicketModifier> &m)
     return m && (m->modType == kPegFor || m->modType == kDeferFor);
 }
 
-void setOwnMaxTime(OrderRecord &record, qint64 maxTime, bool countDown)
+void setOwnMaxTime(OrderRecord &record, qint64 maxTime, const ModifierSettings &settings)
 {
     record.maxTime = maxTime;
-    if (!countDown)
-        record.amberTime = maxTime - qint64(G.config.number(QStringLiteral("timerAmberValue")));
+    if (!settings.timersCountDown)
+        record.amberTime = maxTime - settings.timerAmberValue;
 }
 
 } // namespace
@@ -54,9 +54,22 @@ std::optional<qint64> modifierSeconds(const TicketModifier &modifier)
     return qint64(std::llround(*minutes * 60));
 }
 
-void applyTimerModifiers(OrderRecord &record)
+ModifierSettings ModifierSettings::fromConfig()
 {
-    if (!record.modifier || G.config.boolean(QStringLiteral("ignoreModifiers")))
+    ModifierSettings s;
+    s.ignoreModifiers = G.config.boolean(QStringLiteral("ignoreModifiers"));
+    s.timersCountDown = G.config.boolean(QStringLiteral("timersCountDown"));
+    s.timerStartValue = qint64(G.config.number(QStringLiteral("timerStartValue")));
+    s.timerAmberValue = qint64(G.config.number(QStringLiteral("timerAmberValue")));
+    s.pegtimersCountDown = G.config.boolean(QStringLiteral("pegtimersCountDown"));
+    s.pegtimerStartValue = qint64(G.config.number(QStringLiteral("pegtimerStartValue")));
+    s.peggingEnabled = G.config.boolean(QStringLiteral("peggingEnabled"));
+    return s;
+}
+
+void applyTimerModifiers(OrderRecord &record, const ModifierSettings &settings)
+{
+    if (!record.modifier || settings.ignoreModifiers)
         return;
     const TicketModifier &m = *record.modifier;
     if (m.modType != kTimer && m.modType != kTimerOneShot)
@@ -64,37 +77,37 @@ void applyTimerModifiers(OrderRecord &record)
     const std::optional<qint64> seconds = modifierSeconds(m);
     if (!seconds)
         return;
-    const bool countDown = G.config.boolean(QStringLiteral("timersCountDown"));
     if (m.modType == kTimer) {
         lprint(QStringLiteral("Modified order timer found"));
-        setOwnMaxTime(record, *seconds, countDown);
+        setOwnMaxTime(record, *seconds, settings);
         return;
     }
     if (!record.wasPegged.value_or(false)) {
         lprint(QStringLiteral("----- ONE SHOT Modified order timer found -----"));
-        setOwnMaxTime(record, *seconds, countDown);
+        setOwnMaxTime(record, *seconds, settings);
         return;
     }
     lprint(QStringLiteral("----- ONE SHOT Modified order timer IGNORED -----"));
-    record.maxTime = qint64(G.config.number(QStringLiteral("timerStartValue")));
-    if (!countDown)
-        record.amberTime = qint64(G.config.number(QStringLiteral("timerAmberValue")));
+    record.maxTime = settings.timerStartValue;
+    if (!settings.timersCountDown)
+        record.amberTime = settings.timerAmberValue;
 }
 
-void startTimerValue(OrderRecord &record)
+void startTimerValue(OrderRecord &record, const ModifierSettings &settings)
 {
     if (record.timerValue)
         return;
-    if (G.config.boolean(QStringLiteral("timersCountDown")))
-        record.timerValue = record.maxTime.value_or(qint64(G.config.number(QStringLiteral("timerStartValue"))));
+    if (settings.timersCountDown)
+        record.timerValue = record.maxTime.value_or(settings.timerStartValue);
     else
         record.timerValue = 0;
 }
 
-qint64 pegTimerStartValue(const OrderRecord &record, std::optional<qint64> runningValue)
+qint64 pegTimerStartValue(const OrderRecord &record, const ModifierSettings &settings,
+                          std::optional<qint64> runningValue)
 {
-    const qint64 start = qint64(G.config.number(QStringLiteral("pegtimerStartValue")));
-    const bool countDown = G.config.boolean(QStringLiteral("pegtimersCountDown"));
+    const qint64 start = settings.pegtimerStartValue;
+    const bool countDown = settings.pegtimersCountDown;
     const std::optional<qint64> p =
         isPegModifier(record.modifier) ? modifierSeconds(*record.modifier) : std::nullopt;
     if (countDown) {
@@ -102,7 +115,7 @@ qint64 pegTimerStartValue(const OrderRecord &record, std::optional<qint64> runni
             return record.modifier->modType == kPegFor ? *p : start + *p;
         return runningValue.value_or(start);
     }
-    if (p && !G.config.boolean(QStringLiteral("ignoreModifiers"))) {
+    if (p && !settings.ignoreModifiers) {
         if (record.modifier->modType == kPegFor) {
             lprint(QStringLiteral("#PLVPEGFOR#: Timer OVERRIDDEN, set to: "), start - *p);
             return start - *p;
@@ -113,18 +126,18 @@ qint64 pegTimerStartValue(const OrderRecord &record, std::optional<qint64> runni
     return runningValue.value_or(0);
 }
 
-void removePegModifier(OrderRecord &record)
+void removePegModifier(OrderRecord &record, const ModifierSettings &settings)
 {
-    if (!isPegModifier(record.modifier) || G.config.boolean(QStringLiteral("ignoreModifiers")))
+    if (!isPegModifier(record.modifier) || settings.ignoreModifiers)
         return;
     lprint(record.modifier->modType == kPegFor ? QStringLiteral("Removing PLVPEGFOR modifier...")
                                                : QStringLiteral("Removing PLVDEFERFOR modifier..."));
     record.modifier.reset();
 }
 
-ArrivalAction arrivalAction(const OrderRecord &record)
+ArrivalAction arrivalAction(const OrderRecord &record, const ModifierSettings &settings)
 {
-    if (isPegModifier(record.modifier) && G.config.boolean(QStringLiteral("peggingEnabled")))
+    if (isPegModifier(record.modifier) && settings.peggingEnabled)
         return ArrivalAction::Peg;
     return ArrivalAction::None;
 }
@@ -146,7 +159,7 @@ void actionTicketModifiers(OrderTicket *ticket)
         lprint(QStringLiteral("Actioning 'Set ONE SHOT Timer' with value:"), m.param);
         return;
     }
-    if (arrivalAction(*record) != ArrivalAction::Peg)
+    if (arrivalAction(*record, ModifierSettings::fromConfig()) != ArrivalAction::Peg)
         return;
     lprint(m.modType == kPegFor ? QStringLiteral("Actioning 'Peg For' with value:")
                                 : QStringLiteral("Actioning 'Defer For' with value:"),

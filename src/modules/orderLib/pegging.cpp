@@ -236,7 +236,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
         } else {
             record->timerValue.reset();
         }
-        removePegModifier(*record);
+        removePegModifier(*record, ModifierSettings::fromConfig());
         record->orderStatus = OrderStatus::Live;
     }
     freePegSpace(key);
@@ -293,7 +293,7 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
             pegTimer.prevValue = record->timer->prevValue;
         // Only a count-down peg timer carries on from its running value.
         const std::optional<qint64> running = pegTimer.decrease ? record->timerValue : std::nullopt;
-        const qint64 start = pegTimerStartValue(*record, running);
+        const qint64 start = pegTimerStartValue(*record, ModifierSettings::fromConfig(), running);
         pegTimer.isNegative = start < 0;
         pegTimer.running = true;
         record->timer = pegTimer;

@@ -225,9 +225,10 @@ void drawRunningTimer(OrderTicket *ticket, OrderRecord &record, const Header &hd
 {
     const double ts = G.config.number(QStringLiteral("timerTextSize"));
     const double hs = G.config.number(QStringLiteral("headerTextSize"));
-    applyTimerModifiers(record);
+    const ModifierSettings modifierSettings = ModifierSettings::fromConfig();
+    applyTimerModifiers(record, modifierSettings);
     if (G.config.boolean(QStringLiteral("timersEnabled"))) {
-        startTimerValue(record);
+        startTimerValue(record, modifierSettings);
         record.timer = newCreateOrderTimer(ticket);
         const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
         const QString text = timerClockText(record.timerValue.value_or(0), withHours);
