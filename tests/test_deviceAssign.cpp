@@ -321,7 +321,7 @@ TEST_F(KeyPageTest, everyKeyIsEchoedOnThePageAndNothingActs)
     advance(3000);
     EXPECT_EQ(plat::director().currentName(), scenes::kDeviceAssign);
     EXPECT_EQ(G.orderTicketSelected, nullptr);
-    EXPECT_EQ(G.orderData.begin()->second.orderStatus, QStringLiteral("LIVE"));
+    EXPECT_EQ(G.orderData.begin()->second.orderStatus, oLib::OrderStatus::Live);
 }
 
 TEST_F(KeyPageTest, leavingAfterOnlyWatchingKeepsTheOrdersAndAfterAChangeRebuildsWithoutThem)

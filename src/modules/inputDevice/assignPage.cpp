@@ -7,6 +7,7 @@
 #include "modules/language.h"
 #include "modules/logging.h"
 #include "modules/menuConfigs.h"
+#include "modules/themes.h"
 #include "modules/toolbar/items.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -111,7 +112,7 @@ plat::TextItem *messageLine(const QString &text, double size, const QColor &colo
 plat::TextItem *newAssignLine(const QString &text)
 {
     const double centre = G.menuTop + G.pageHeaderBackgroundHeight + kAssignSize;
-    return messageLine(text, kAssignSize, toolBar::themeColour(2), centre);
+    return messageLine(text, kAssignSize, themes::themeColour(2), centre);
 }
 
 plat::TextItem *newActionLine(const QString &text)

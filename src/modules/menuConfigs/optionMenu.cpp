@@ -7,6 +7,7 @@
 #include "modules/menuConfigs/controls.h"
 #include "modules/menuConfigs/setting.h"
 #include "modules/settingsBinding.h"
+#include "modules/themes.h"
 #include "modules/toolbar/items.h"
 #include "platform/kit/button.h"
 #include "platform/kit/scrollview.h"
@@ -191,9 +192,9 @@ private:
         const double cx = (G.menuWidth - 20) / 2;
         auto *bar = new plat::RectItem(cx - w / 2, 0, w, kHeadingHeight, m.row);
         bar->setCornerRadius(5);
-        bar->setFill(toolBar::themeColour(3));
-        bar->setStroke(toolBar::themeColour(2), 1);
-        auto *label = text(item.label.value_or(item.name), 12, toolBar::themeColour(2), m.row);
+        bar->setFill(themes::themeColour(3));
+        bar->setStroke(themes::themeColour(2), 1);
+        auto *label = text(item.label.value_or(item.name), 12, themes::themeColour(2), m.row);
         label->setBold(true);
         plat::placeAnchored(label, QPointF(cx, kHeadingHeight / 2), QPointF(0.5, 0.5));
         m.first = bar;
@@ -217,7 +218,7 @@ private:
     {
         Made m;
         m.row = newRow("separator");
-        m.first = new plat::LineItem(QPointF(kCaptionX, 0), QPointF(G.menuWidth - 30, 0), toolBar::themeColour(2), 3,
+        m.first = new plat::LineItem(QPointF(kCaptionX, 0), QPointF(G.menuWidth - 30, 0), themes::themeColour(2), 3,
                                      m.row);
         return m;
     }
