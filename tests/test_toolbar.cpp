@@ -238,7 +238,7 @@ TEST_F(ToolbarTest, buildingLowersAToolbarSizeThatDoesNotFitAndSavesIt)
     EXPECT_EQ(bar()->editButton->bg->rect().width(), 44);
 }
 
-TEST_F(ToolbarTest, buildingSetsTheOrderGridAreaAndCountTextsAndEveryButtonStartsShownAndReleased)
+TEST_F(ToolbarTest, buildingSetsTheOrderGridAreaAndCountTextsAndStartsWithTheOrdersSetReleased)
 {
     toolBar::togglePressed(toolBar::Mode::Recall, true);
     toolBar::createToolbar();
@@ -249,9 +249,13 @@ TEST_F(ToolbarTest, buildingSetsTheOrderGridAreaAndCountTextsAndEveryButtonStart
     ASSERT_TRUE(G.countTiles.liveStatTxt && G.countTiles.pegStatTxt && G.countTiles.redStatText);
     EXPECT_EQ(G.countTiles.liveStatTxt->text(), "0");
     EXPECT_FALSE(toolBar::isPressed(toolBar::Mode::Recall)) << "a new bar starts released";
-    for (QGraphicsItem *b : {(QGraphicsItem *)bar()->editButton, (QGraphicsItem *)bar()->recallButton,
-                             (QGraphicsItem *)bar()->altOrderButton, (QGraphicsItem *)bar()->archiveStatsButton})
+    for (QGraphicsItem *b : {(QGraphicsItem *)bar()->editButton, (QGraphicsItem *)bar()->finishButton,
+                             (QGraphicsItem *)bar()->archiveButton, (QGraphicsItem *)bar()->setupButton})
         EXPECT_TRUE(b->isVisible());
+    // No overlay button stands over the button it covers.
+    for (QGraphicsItem *b : {(QGraphicsItem *)bar()->recallButton, (QGraphicsItem *)bar()->orderButton,
+                             (QGraphicsItem *)bar()->altOrderButton, (QGraphicsItem *)bar()->archiveStatsButton})
+        EXPECT_FALSE(b->isVisible());
     EXPECT_FALSE(bar()->highlightBar->isVisible());
 
     toolBar::removeToolbar();
@@ -320,6 +324,19 @@ std::string visibilityName(const ::testing::TestParamInfo<VisibilityCase> &row)
     return row.param.edge;
 }
 INSTANTIATE_TEST_SUITE_P(Toolbar, ButtonsPerScreen, ::testing::ValuesIn(visibilityCases()), visibilityName);
+
+TEST_F(ToolbarTest, aBarRebuiltUnderTheControlPanelShowsFinishAndArchivedNotTheOverlays)
+{
+    goTo("scenes.newSetup");
+    toolBar::createToolbar();
+    toolBar::showButtonsFor(toolBar::ButtonSet::ControlPanel);
+    EXPECT_TRUE(bar()->finishButton->isVisible());
+    EXPECT_TRUE(bar()->archiveButton->isVisible());
+    EXPECT_TRUE(bar()->orderButton->isVisible());
+    EXPECT_FALSE(bar()->recallButton->isVisible());
+    EXPECT_FALSE(bar()->altOrderButton->isVisible());
+    EXPECT_FALSE(bar()->setupButton->isVisible());
+}
 
 TEST_F(ToolbarTest, aBarBuiltOnTheThemePageShowsTheThemePageSet)
 {

@@ -249,8 +249,13 @@ void createToolbar()
     G.orderGridHeight = g.orderGrid.height();
     fillCountTiles(bar);
 
-    if (currentScreen() == scenes::kColorThemes)
-        showButtonsFor(ButtonSet::ThemePage);
+    // The overlay buttons (RECALL over FINISH, the second ORDERS over
+    // ARCHIVED) never stand over the buttons they cover: a new bar starts
+    // with the orders screen's set, the one every screen is entered with in
+    // normal use, so a rebuild that ends on a page which leaves these slots
+    // alone (the control panel, a settings page) shows what it shows when
+    // reached from the orders screen.
+    showButtonsFor(currentScreen() == scenes::kColorThemes ? ButtonSet::ThemePage : ButtonSet::Orders);
 
     if (g.slotSize != size) {
         lprint(logging::tag(kModule, QStringLiteral("create")), "the buttons do not fit: toolbarSize lowered to",
