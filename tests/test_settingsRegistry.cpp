@@ -190,6 +190,26 @@ TEST_F(SettingsRegistryTest, wholeNumbersStayWithinTheRangeOfAnInt)
     EXPECT_EQ(G.config.integer(QStringLiteral("columns")), 3);
 }
 
+TEST_F(SettingsRegistryTest, aNumberThatNamesNoEntryOfItsListReadsAsTheBuiltInEntry)
+{
+    LogCapture log;
+    const QString key = QStringLiteral("ticketTitleTypeNo");
+    for (double stored : {14.0, 0.0, -3.0, 1e12}) {
+        G.config.set(key, stored);
+        EXPECT_EQ(G.config.integer(key), 1) << stored;
+    }
+    G.config.set(key, 13);
+    EXPECT_EQ(G.config.integer(key), 13);
+    G.config.set(key, 99);
+    G.config.integer(key);
+    G.config.integer(key);
+    EXPECT_EQ(log.log().count(QStringLiteral("WARNING: setting ticketTitleTypeNo holds 99")), 1)
+        << "warned once until written again";
+    // A number setting that is no list index keeps its number.
+    G.config.set(QStringLiteral("columns"), 99);
+    EXPECT_EQ(G.config.integer(QStringLiteral("columns")), 99);
+}
+
 // -- faults of the program --
 
 TEST_F(SettingsRegistryTest, keyNotInTheRegistryOrReadAsAnotherKindIsReported)

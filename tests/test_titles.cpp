@@ -129,8 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"nothingLeftGivesTheKey",
                      [](OrderRecord &r) { r.tableNumber.reset(); r.websaleID.reset(); r.consec.reset(); }, 4, 8, false,
                      "<key>"},
-        FallbackCase{"typeOutsideTheListFallsBack", [](OrderRecord &) {}, 14, 3, false, "1043"},
-        FallbackCase{"typeZeroFallsBack", [](OrderRecord &) {}, 0, 4, false, "Table No: 12"}),
+        // A settings file may hold a number that names no title type: it
+        // counts as the built-in type ("Respects Till Flags", and "Order
+        // Number" for the fallback).
+        FallbackCase{"typeOutsideTheListIsTheBuiltInType", [](OrderRecord &) {}, 14, 3, false, "57"},
+        FallbackCase{"typeZeroIsTheBuiltInType", [](OrderRecord &) {}, 0, 4, false, "57"},
+        FallbackCase{"fallbackOutsideTheListIsTheBuiltInFallback", [](OrderRecord &r) { r.orderNumber.reset(); }, 1,
+                     -7, false, "Order No: D-318"}),
     [](const ::testing::TestParamInfo<FallbackCase> &p) { return std::string(p.param.name); });
 
 TEST_F(TitleFixture, unknownOrderIsTitledByItsKey)

@@ -31,8 +31,8 @@ QJsonValue Config::readMember(const QString &record, const QString &key, setting
 
 QJsonValue Config::wrongKind(const QString &key, const QJsonValue &builtIn) const
 {
-    if (!m_warnedWrongKind.contains(key)) {
-        m_warnedWrongKind.insert(key);
+    if (!m_warned.contains(key)) {
+        m_warned.insert(key);
         const QJsonValue shown = isSecretKey(key) ? QJsonValue(logging::kMasked) : builtIn;
         lprint(QStringLiteral("WARNING: setting ") + key + QStringLiteral(" has the wrong kind, using ")
                + logging::logText(shown));
@@ -42,8 +42,18 @@ QJsonValue Config::wrongKind(const QString &key, const QJsonValue &builtIn) cons
 
 int Config::integer(const QString &key) const
 {
-    return int(std::clamp(number(key), double(std::numeric_limits<int>::min()),
-                          double(std::numeric_limits<int>::max())));
+    const int n = int(std::clamp(number(key), double(std::numeric_limits<int>::min()),
+                                 double(std::numeric_limits<int>::max())));
+    const settings::Row *row = settings::find(key);
+    if (!row || !row->indexesList || (n >= *row->lowestOnPage && n <= *row->highestOnPage))
+        return n;
+    const int builtIn = row->builtIn().toInt();
+    if (!m_warned.contains(key)) {
+        m_warned.insert(key);
+        lprint(QStringLiteral("WARNING: setting ") + key + QStringLiteral(" holds ") + logging::logText(n)
+               + QStringLiteral(", which names no entry of its list, using ") + logging::logText(builtIn));
+    }
+    return builtIn;
 }
 
 double Config::memberNumber(const QString &record, const QString &key) const
@@ -78,7 +88,7 @@ void Config::remove(const QString &key)
 void Config::forgetWarnings(const QString &key)
 {
     const QString memberPrefix = key + QLatin1Char('.');
-    m_warnedWrongKind.removeIf([&](const QString &k) { return k == key || k.startsWith(memberPrefix); });
+    m_warned.removeIf([&](const QString &k) { return k == key || k.startsWith(memberPrefix); });
 }
 
 void Config::setMember(const QString &record, const QString &key, const QJsonValue &v)

@@ -27,7 +27,9 @@ public:
     // has, is a fault of the program: it is reported, and the value is
     // taken as it stands.
     double number(const QString &key) const { return read(key, settings::Kind::Number).toDouble(); }
-    // The whole part of the number, within the range of an int.
+    // The whole part of the number, within the range of an int. A setting
+    // that chooses an entry of a list gives its built-in value when the
+    // number names no entry (with a warning, once until it is written).
     int integer(const QString &key) const;
     bool boolean(const QString &key) const { return read(key, settings::Kind::Flag).toBool(); }
     QString text(const QString &key) const { return read(key, settings::Kind::Text).toString(); }
@@ -64,7 +66,7 @@ private:
     void forgetWarnings(const QString &key);
 
     QJsonObject m_obj;
-    mutable QSet<QString> m_warnedWrongKind;
+    mutable QSet<QString> m_warned; // keys warned of a wrong kind or a value outside their list
 };
 
 namespace settings {

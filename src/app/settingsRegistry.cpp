@@ -194,10 +194,10 @@ std::vector<Row> table()
         // Ticket title: the names of the title types the numbers choose.
         text("ticketTitleType",
              [] { return QJsonValue(builtInChoice(G.ticketTitleOptions, "ticketTitleTypeNo").name); }),
-        number("ticketTitleTypeNo", 1).pageLimits(1, 13),
+        number("ticketTitleTypeNo", 1).listIndex(13),
         text("fallBackTicketTitleType",
              [] { return QJsonValue(builtInChoice(G.ticketTitleOptions, "fallBackTicketTitleTypeNo").name); }),
-        number("fallBackTicketTitleTypeNo", 2).pageLimits(1, 13),
+        number("fallBackTicketTitleTypeNo", 2).listIndex(13),
         // Item text, collection display and customer information.
         flag("useAltItemText", false),
         flag("collectionEnabled", false),
@@ -286,6 +286,12 @@ Row &Row::pageLimits(int lowest, int highest)
     lowestOnPage = lowest;
     highestOnPage = highest;
     return *this;
+}
+
+Row &Row::listIndex(int entries)
+{
+    indexesList = true;
+    return pageLimits(1, entries);
 }
 
 Row &Row::writtenAtRunTime()

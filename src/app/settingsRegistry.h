@@ -54,9 +54,14 @@ struct Row {
     std::optional<int> lowestOnPage; // the fixed limits of the page that edits it
     std::optional<int> highestOnPage;
     Scope scope = Scope::BuiltIn;
+    // The number chooses an entry of a list (a title type): one outside
+    // its page's limits names no entry and reads as the built-in value.
+    bool indexesList = false;
 
     Row &bounds(BoundKey lowest, BoundKey highest);
     Row &pageLimits(int lowest, int highest);
+    // Page limits that are the entries of a list, from 1 to `entries`.
+    Row &listIndex(int entries);
     Row &writtenAtRunTime();
     Row &perStatusKey();
 
