@@ -255,6 +255,23 @@ TEST_F(SyncTest, statusKeyReaderTakesOnlyCompleteKeysOfTheTwoKinds)
     EXPECT_TRUE(console().contains(QStringLiteral("++++ PROCESSING STATUS KEYS ++++")));
 }
 
+TEST_F(SyncTest, statusKeyWhoseRecordIsNoWholeNumberIsSkippedWithAWarning)
+{
+    putInCache(QStringLiteral("statuskeys.xml"),
+               "<PROGRAMDATA>"
+               "<DATA><RECORD>12.5</RECORD><KEYTYPE>163</KEYTYPE><NAME>HALF</NAME></DATA>"
+               "<DATA><RECORD>x</RECORD><KEYTYPE>164</KEYTYPE><NAME>LETTER</NAME></DATA>"
+               "<DATA><RECORD>7</RECORD><KEYTYPE>164</KEYTYPE><NAME>WHOLE</NAME></DATA>"
+               "</PROGRAMDATA>");
+    readStatusKeys();
+    ASSERT_EQ(G.statuskeys.size(), 1u);
+    EXPECT_EQ(G.statuskeys[7].name, QStringLiteral("WHOLE"));
+    for (const char *key : {"suppressKV12.5", "suppressWD12.5", "suppressKV12", "suppressKVx"})
+        EXPECT_FALSE(G.config.contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(log().contains(QStringLiteral("WARNING: status key skipped, its record number is no whole number: 12.5")));
+    EXPECT_TRUE(log().contains(QStringLiteral("WARNING: status key skipped, its record number is no whole number: x")));
+}
+
 TEST_F(SyncTest, listPluReaderFallsBackToTheText)
 {
     G.comms.append({QStringLiteral("listplus.xml"), QStringLiteral("60"), QStringLiteral("LISTPLUS")});

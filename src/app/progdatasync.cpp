@@ -145,8 +145,12 @@ void readStatusKeys()
         return;
     for (const xml::XmlNode *data : keys->childList(QStringLiteral("DATA"))) {
         const std::optional<int> record = recordNumber(*data);
-        if (!record)
+        if (!record) {
+            // The record number names the key's settings ("suppressKV12").
+            lprint(QStringLiteral("WARNING: status key skipped, its record number is no whole number: ")
+                   + childText(*data, QStringLiteral("RECORD")).value_or(QStringLiteral("(none)")));
             continue;
+        }
         const std::optional<QString> keyType = childText(*data, QStringLiteral("KEYTYPE"));
         if (!keyType || !data->child(QStringLiteral("NAME")))
             continue;
