@@ -15,7 +15,7 @@ std::vector<ChoiceEntry> choices(const std::vector<std::pair<QString, int>> &nam
     std::vector<ChoiceEntry> out;
     int id = 1;
     for (const auto &[name, textId] : namesAndTextIds)
-        out.push_back({name, textId ? language::builtInText(textId) : name, id++});
+        out.push_back({name, textId ? language::builtInText(textId) : name, id++, textId});
     return out;
 }
 
@@ -24,6 +24,11 @@ std::vector<ChoiceEntry> choices(const std::vector<std::pair<QString, int>> &nam
 QJsonObject ChoiceEntry::toJson() const
 {
     return QJsonObject{{"name", name}, {"label", label}, {"id", id}};
+}
+
+QString ChoiceEntry::shownLabel() const
+{
+    return textId ? language::text(textId) : label;
 }
 
 Globals::Globals()

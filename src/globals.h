@@ -44,7 +44,10 @@ struct ChoiceEntry {
     QString name;
     QString label;
     int id = 0;
+    int textId = 0; // the language text of the label; 0: the label is fixed
     QJsonObject toJson() const;
+    // The label in the language in force.
+    QString shownLabel() const;
 };
 
 // A colour as fractions of red, green and blue.

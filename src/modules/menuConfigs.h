@@ -82,6 +82,16 @@ using ButtonHandler = std::function<bool(const ButtonPress &)>;
 // A stock segment handler: the row's key takes the pressed segment's number.
 bool storeSegmentNumber(const SegmentPress &press);
 
+// The title steppers of the ticket header page, each for its own setting
+// ("ticketTitleTypeNo", "fallBackTicketTitleTypeNo"): a step stores the
+// stepper's value under the row's key at once; every press, one at either
+// bound too, shows the label of that title type as the value text.
+bool ticketTitleHandler(const StepperPress &press);
+bool fallbackTicketTitleHandler(const StepperPress &press);
+// The label of a ticket title type in the language in force; "" for a
+// number that names none.
+QString ticketTitleLabel(int type);
+
 // -- the rows --
 
 // What a text input's keyboard leaves out.
