@@ -12,10 +12,22 @@ void OptionPageScene::create(const QVariantMap &)
     plat::setObjectName(m_background, QStringLiteral("Scene Background for ") + name());
     m_background->setParentItem(view());
     sceneMan::newPageHeading(language::text(m_kind.title))->setParentItem(view());
+    buildRows();
+}
+
+void OptionPageScene::buildRows()
+{
     m_view = menus::createOptionMenu(m_kind.items ? m_kind.items() : std::vector<menus::OptionItem>{},
                                      m_kind.scrollable);
     m_view->setParentItem(view());
     extend(m_view.data());
+}
+
+void OptionPageScene::rebuildRows()
+{
+    if (m_view)
+        plat::destroyItem(m_view.data());
+    buildRows();
 }
 
 void OptionPageScene::show(Phase phase, const QVariantMap &)

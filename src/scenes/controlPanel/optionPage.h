@@ -46,6 +46,10 @@ public:
     menus::OptionView *optionView() const { return m_view.data(); }
 
 protected:
+    // Builds the option view again from the page's rows, as at create: for a
+    // page whose rows follow a table that may change while the page stays
+    // built.
+    void rebuildRows();
     // After the rows are built: a page adds what goes under them (a column
     // of large buttons from contentHeight() down), then remeasures.
     virtual void extend(menus::OptionView *view) { Q_UNUSED(view); }
@@ -54,6 +58,7 @@ protected:
     virtual void leaving() {}
 
 private:
+    void buildRows();
     Kind m_kind;
     plat::RectItem *m_background = nullptr; // owned by the view
     QPointer<menus::OptionView> m_view;
