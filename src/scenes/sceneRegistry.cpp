@@ -1,8 +1,15 @@
 #include "scenes/sceneRegistry.h"
 
 #include "scenes/archive.h"
+#include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/panels.h"
+#include "scenes/controlPanel/suppressStatuskeys.h"
+#include "scenes/controlPanel/ticketColourOptions.h"
+#include "scenes/controlPanel/ticketFooterOptions.h"
+#include "scenes/controlPanel/ticketHeaderOptions.h"
+#include "scenes/controlPanel/ticketSortOptions.h"
+#include "scenes/controlPanel/ticketTextOptions.h"
 #include "scenes/controlPanel/userOptions.h"
 #include "scenes/null.h"
 #include "scenes/orderSummary.h"
@@ -96,13 +103,13 @@ const std::vector<SceneInfo> &registry()
         Row(kClock).toolbar(ButtonSet::LayoutPages),
         Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),
         Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kTicketTextOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kTicketHeaderOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kTicketFooterOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kTicketColourOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kTicketSortOptions).toolbar(ButtonSet::SettingsPages),
-        Row(kCustomerInfoOptions).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
-        Row(kSuppressStatuskeys).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+        Row(kTicketTextOptions).builds<TicketTextOptionsScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kTicketHeaderOptions).builds<TicketHeaderOptionsScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kTicketFooterOptions).builds<TicketFooterOptionsScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kTicketColourOptions).builds<TicketColourOptionsScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kTicketSortOptions).builds<TicketSortOptionsScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kCustomerInfoOptions).builds<CustomerInfoOptionsScene>().toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+        Row(kSuppressStatuskeys).builds<SuppressStatuskeysScene>().toolbar(ButtonSet::SettingsPages).outsideSceneList(),
     };
     return rows;
 }
