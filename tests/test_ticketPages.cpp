@@ -404,6 +404,20 @@ TEST_F(TicketPageTest, theTitleSteppersShowTheTitleTypesLabelsAndStopAtTheEnds)
     EXPECT_EQ(row->labelObject->text(), QStringLiteral("Web Sale ORDERINFOLINE 5")) << "shown again at the end";
 }
 
+TEST_F(TicketPageTest, theTitleLabelsAreTheTextsOfTheLanguageFile)
+{
+    QFile file(plat::pathFor(QStringLiteral("PLVLanguage.def")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("96=Wie die Kasse\n97=Bestellnummer\n");
+    file.close();
+    open(pages()[1]);
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Wie die Kasse")));
+    EXPECT_TRUE(stageShowsText(QStringLiteral("Bestellnummer")));
+    ASSERT_TRUE(tapStepper(scenes::kTicketHeaderOptions, QStringLiteral("ticketTitleTypeNo"), +1));
+    EXPECT_EQ(rowOf(scenes::kTicketHeaderOptions, QStringLiteral("ticketTitleTypeNo"))->labelObject->text(),
+              QStringLiteral("Bestellnummer"));
+}
+
 TEST_F(TicketPageTest, aTitleNumberOutsideTheListIsShownAndUsedAsTheBuiltInType)
 {
     QFile file(plat::pathFor(G.configFile));
