@@ -357,4 +357,30 @@ TEST_F(SettingsSharedStateTest, builtInSettingsDeriveFromTheTables)
     EXPECT_EQ(G.config.json(), G.defaults.json());
 }
 
+// A choice number read from a settings file outside its list (or not a whole
+// number) counts as its built-in choice; the toolbar's side follows it.
+TEST_F(SettingsTest, aChoiceNumberOutsideItsListIsItsBuiltInChoice)
+{
+    const struct {
+        const char *edge;
+        QJsonValue held;
+        int expected;
+    } cases[] = {
+        {"first", 1, 1},  {"last", 4, 4},      {"zero", 0, 4},   {"pastTheList", 5, 4},
+        {"negative", -2, 4}, {"fraction", 2.5, 4}, {"text", "LEFT", 4},
+    };
+    const QString key = QStringLiteral("toolbarDockLandscapeNo");
+    for (const auto &c : cases) {
+        G.config.set(key, c.held);
+        EXPECT_EQ(settings::choiceNumber(G.config, key, 4), c.expected) << c.edge;
+    }
+    G.config.set(key, 3);
+    G.orientation = QStringLiteral("LANDSCAPE");
+    EXPECT_EQ(fLib::dockSide(), QStringLiteral("LEFT"));
+    G.config.set(key, 9);
+    EXPECT_EQ(fLib::dockSide(), QStringLiteral("RIGHT"));
+    G.config.set(QStringLiteral("quickSet"), 7);
+    EXPECT_EQ(settings::choiceNumber(G.config, QStringLiteral("quickSet"), 3), 1);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "modules/logging.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 QJsonValue Config::read(const QString &key, settings::Kind kind) const
@@ -117,6 +118,14 @@ double bounded(const Config &config, const QString &key)
     const double v = config.number(key);
     const std::optional<Range> r = range(config, key);
     return r ? std::clamp(v, r->min, std::max(r->min, r->max)) : v;
+}
+
+int choiceNumber(const Config &config, const QString &key, int count)
+{
+    const double v = config.number(key);
+    if (v >= 1 && v <= count && v == std::floor(v))
+        return int(v);
+    return int(builtIn(key).toDouble());
 }
 
 } // namespace settings

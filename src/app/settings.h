@@ -82,6 +82,10 @@ std::optional<Range> range(const Config &config, const QString &key);
 // A number setting kept within its range, as `range` gives it (a settings
 // file may hold any number); one without a range as it stands.
 double bounded(const Config &config, const QString &key);
+// A number setting that chooses one of `count` entries of a list, from 1:
+// the value held when it is a whole number of the list, else the built-in
+// value, since a settings file may hold anything.
+int choiceNumber(const Config &config, const QString &key, int count);
 
 } // namespace settings
 

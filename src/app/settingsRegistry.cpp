@@ -218,7 +218,7 @@ std::vector<Row> table()
         list("presetMessages", [] { return QJsonValue(QJsonArray{"TESTING", "PRESETMESSAGE2", "PRESETMESSAGE3"}); }),
         flag("satKVState", false),
         flag("prepTimestampEnabled", true),
-        number("quickSet", 1),
+        number("quickSet", 1).pageLimits(1, 3),
         // Keys outside the built-in record.
         flag("suppressKV", false).perStatusKey(),
         flag("suppressWD", false).perStatusKey(),

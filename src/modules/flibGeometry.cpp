@@ -58,7 +58,7 @@ QString dockSide()
 {
     const QString key = G.orientation == QLatin1String("PORTRAIT") ? QStringLiteral("toolbarDockPortraitNo")
                                                                    : QStringLiteral("toolbarDockLandscapeNo");
-    const int no = G.config.integer(key);
+    const int no = settings::choiceNumber(G.config, key, int(G.toolbarDockOptions.size()));
     if (no < 1 || no > int(G.toolbarDockOptions.size()))
         return QStringLiteral("RIGHT");
     return G.toolbarDockOptions.at(size_t(no - 1)).name;

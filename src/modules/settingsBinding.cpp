@@ -84,7 +84,8 @@ SegmentedControl *boundSegments(const QString &key, const QStringList &segments,
 {
     if (!rowFor(key, Kind::Number))
         return new SegmentedControl(segments, segmentWidth, 0, parent);
-    auto *control = new SegmentedControl(segments, segmentWidth, G.config.integer(key), parent);
+    auto *control =
+        new SegmentedControl(segments, segmentWidth, choiceNumber(G.config, key, int(segments.size())), parent);
     control->onPress = [key, written](const plat::kit::SegmentEvent &e) {
         write(key, e.segmentNumber, written);
     };

@@ -38,7 +38,8 @@ plat::kit::Slider *boundSlider(const QString &key, double width, Range range, QG
 // A flag: each flip writes the switch's new state. The switch's id is the key.
 plat::kit::OnOffSwitch *boundSwitch(const QString &key, QGraphicsItem *parent, Written written = {});
 // A number setting that chooses one of the segments, from 1: each press
-// writes the pressed segment's number, also when it was chosen already.
+// writes the pressed segment's number, also when it was chosen already. A
+// value held outside the segments shows the built-in one.
 plat::kit::SegmentedControl *boundSegments(const QString &key, const QStringList &segments, double segmentWidth,
                                            QGraphicsItem *parent, Written written = {});
 
