@@ -88,9 +88,9 @@ bool tapBackIcon()
     return false;
 }
 
-PanelTest::PanelTest(QSize window)
+PanelTest::PanelTest(QSize window, QSizeF content)
     : PlatformTest(
-          Needs().content(480, 320).window(window).console([this](const QString &line) { console << line; }).toolbar())
+          Needs().content(content.width(), content.height()).window(window).console([this](const QString &line) { console << line; }).toolbar())
 {
 }
 

@@ -27,11 +27,12 @@ bool tapAlertButton(const QString &label);
 // Taps the back icon of the page heading shown.
 bool tapBackIcon();
 
-// A 480 by 320 stage in a window of `window` pixels, with a toolbar, on the
-// orders screen; every console line is kept in `console`.
+// A stage of `content` units (480 by 320 unless given) in a window of
+// `window` pixels, with a toolbar, on the orders screen; every console line
+// is kept in `console`.
 class PanelTest : public PlatformTest {
 protected:
-    explicit PanelTest(QSize window);
+    explicit PanelTest(QSize window, QSizeF content = QSizeF(480, 320));
     void SetUp() override;
 
     void pressSetup();
