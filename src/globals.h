@@ -50,6 +50,15 @@ struct ChoiceEntry {
     QString shownLabel() const;
 };
 
+// A ready-made layout of the quick-setup page: `params` holds the keys of
+// `config` it sets; `id` is its number, from 1.
+struct QuickSetOption {
+    QString name;
+    QString label;
+    int id = 0;
+    QJsonObject params;
+};
+
 // A colour as fractions of red, green and blue.
 struct Rgb {
     double r = 0;
@@ -178,6 +187,8 @@ struct Globals {
 
     std::vector<ChoiceEntry> toolbarDockOptions; // 1 TOP, 2 BOTTOM, 3 LEFT, 4 RIGHT
     std::vector<ChoiceEntry> ticketTitleOptions;
+    // The quick-setup presets, made anew each time their page is created.
+    std::vector<QuickSetOption> quicksetOptions;
 
     QSet<QString> scenesWithLocks;
 

@@ -1,6 +1,7 @@
 #include "scenes/sceneRegistry.h"
 
 #include "scenes/archive.h"
+#include "scenes/controlPanel/clock.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/panels.h"
@@ -100,7 +101,7 @@ const std::vector<SceneInfo> &registry()
         Row(kToolbarSetup).backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
         Row(kOrderGridSetup).toolbar(ButtonSet::SettingsPages),
         Row(kPegging).toolbar(ButtonSet::LayoutPages),
-        Row(kClock).toolbar(ButtonSet::LayoutPages),
+        Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
         Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),
         Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
         Row(kTicketTextOptions).builds<TicketTextOptionsScene>().toolbar(ButtonSet::SettingsPages),
