@@ -4,6 +4,7 @@
 #include "scenes/controlPanel/clock.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
+#include "scenes/controlPanel/orderGridSetup.h"
 #include "scenes/controlPanel/panels.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
@@ -99,7 +100,7 @@ const std::vector<SceneInfo> &registry()
         Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
         Row(kQuickLayout).toolbar(ButtonSet::SettingsPages),
         Row(kToolbarSetup).backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
-        Row(kOrderGridSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
         Row(kPegging).toolbar(ButtonSet::LayoutPages),
         Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
         Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),

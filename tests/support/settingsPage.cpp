@@ -24,6 +24,11 @@ const PageView kPageViews[3] = {
     {"landscape480x320", {1920, 1080}, {480, 320}},
 };
 
+void PrintTo(const PageView &view, std::ostream *os)
+{
+    *os << view.edge;
+}
+
 std::string pageViewName(const ::testing::TestParamInfo<PageView> &info)
 {
     return info.param.edge;
@@ -126,6 +131,12 @@ bool SettingsPageTest::typeEntry(const QString &key, const QStringList &keys)
     auto *entry = dynamic_cast<TextEntryOverlay *>(plat::director().scene(scenes::kTextEntryOverlay));
     if (!entry || !entry->keyboard())
         return false;
+    // The entry starts with the value held.
+    plat::kit::Button *clear = entry->button(QStringLiteral("clear"));
+    if (!clear)
+        return false;
+    tap(centreOf(clear));
+    advance(1);
     for (const QString &label : keys) {
         onscreenKeyboard::Key *k = entry->keyboard()->keyLabelled(label);
         if (!k)

@@ -22,6 +22,7 @@ struct PageView {
 // Portrait content on the two monitors the program runs on, and landscape
 // content.
 extern const PageView kPageViews[3];
+void PrintTo(const PageView &view, std::ostream *os);
 std::string pageViewName(const ::testing::TestParamInfo<PageView> &info);
 
 class SettingsPageTest : public PanelTest, public ::testing::WithParamInterface<PageView> {
@@ -46,7 +47,7 @@ protected:
     bool tapStepper(const QString &key, int direction); // +1 the plus half, -1 the minus half
     bool slideTo(const QString &key, double fraction);  // 0 the left end, 1 the right end
     bool tapSegment(const QString &key, int number);     // from 1
-    // The row's Edit button, then each key of `keys` on the keyboard, then
+    // The row's Edit button, the entry's clear button, then each key of `keys` on the keyboard, then
     // the entry's save button; false when a key or button is not there.
     bool typeEntry(const QString &key, const QStringList &keys);
 
