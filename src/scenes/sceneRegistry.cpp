@@ -6,6 +6,7 @@
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/orderGridSetup.h"
 #include "scenes/controlPanel/panels.h"
+#include "scenes/controlPanel/pegging.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
 #include "scenes/controlPanel/ticketFooterOptions.h"
@@ -101,7 +102,7 @@ const std::vector<SceneInfo> &registry()
         Row(kQuickLayout).toolbar(ButtonSet::SettingsPages),
         Row(kToolbarSetup).backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
         Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
-        Row(kPegging).toolbar(ButtonSet::LayoutPages),
+        Row(kPegging).builds<PeggingPage>().toolbar(ButtonSet::LayoutPages),
         Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
         Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),
         Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
