@@ -13,6 +13,7 @@
 #include "scenes/controlPanel/ticketHeaderOptions.h"
 #include "scenes/controlPanel/ticketSortOptions.h"
 #include "scenes/controlPanel/ticketTextOptions.h"
+#include "scenes/controlPanel/toolbarSetup.h"
 #include "scenes/controlPanel/userOptions.h"
 #include "scenes/null.h"
 #include "scenes/orderSummary.h"
@@ -100,7 +101,7 @@ const std::vector<SceneInfo> &registry()
         Row(kLoadSaveConfig).toolbar(ButtonSet::SettingsPages),
         Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
         Row(kQuickLayout).toolbar(ButtonSet::SettingsPages),
-        Row(kToolbarSetup).backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
+        Row(kToolbarSetup).builds<ToolbarSetupPage>().backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
         Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
         Row(kPegging).builds<PeggingPage>().toolbar(ButtonSet::LayoutPages),
         Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
