@@ -7,6 +7,7 @@
 #include "scenes/controlPanel/orderGridSetup.h"
 #include "scenes/controlPanel/panels.h"
 #include "scenes/controlPanel/pegging.h"
+#include "scenes/controlPanel/quickLayout.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
 #include "scenes/controlPanel/ticketFooterOptions.h"
@@ -100,7 +101,7 @@ const std::vector<SceneInfo> &registry()
         Row(kDemoData).toolbar(ButtonSet::SettingsPages),
         Row(kLoadSaveConfig).toolbar(ButtonSet::SettingsPages),
         Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
-        Row(kQuickLayout).toolbar(ButtonSet::SettingsPages),
+        Row(kQuickLayout).builds<QuickLayoutPage>().toolbar(ButtonSet::SettingsPages),
         Row(kToolbarSetup).builds<ToolbarSetupPage>().backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
         Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
         Row(kPegging).builds<PeggingPage>().toolbar(ButtonSet::LayoutPages),
