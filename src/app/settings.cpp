@@ -46,9 +46,14 @@ int Config::integer(const QString &key) const
     const int n = int(std::clamp(number(key), double(std::numeric_limits<int>::min()),
                                  double(std::numeric_limits<int>::max())));
     const settings::Row *row = settings::find(key);
-    if (!row || !row->indexesList || (n >= *row->lowestOnPage && n <= *row->highestOnPage))
+    if (!row || !row->indexesList)
         return n;
-    const int builtIn = row->builtIn().toInt();
+    // A list index that names no entry reads as the built-in entry, with one
+    // warning until the key is written again.
+    const int chosen = settings::choiceNumber(*this, key, *row->highestOnPage);
+    if (chosen == number(key))
+        return chosen;
+    const int builtIn = chosen;
     if (!m_warned.contains(key)) {
         m_warned.insert(key);
         lprint(QStringLiteral("WARNING: setting ") + key + QStringLiteral(" holds ") + logging::logText(n)

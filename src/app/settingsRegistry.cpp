@@ -181,10 +181,10 @@ std::vector<Row> table()
         number("summaryTextSize", 8).bounds({"summaryTextSizeMin", 6}, {"summaryTextSizeMax", 20}),
         // Toolbar.
         number("toolbarSize", 40).bounds({"toolbarSizeMin", 26}, {"toolbarSizeMax", 56}),
-        number("toolbarDockLandscapeNo", 4).pageLimits(1, 4),
+        number("toolbarDockLandscapeNo", 4).listIndex(4),
         record("toolbarDockLandscape",
                [] { return QJsonValue(builtInChoice(G.toolbarDockOptions, "toolbarDockLandscapeNo").toJson()); }),
-        number("toolbarDockPortraitNo", 4).pageLimits(1, 4),
+        number("toolbarDockPortraitNo", 4).listIndex(4),
         record("toolbarDockPortrait",
                [] { return QJsonValue(builtInChoice(G.toolbarDockOptions, "toolbarDockPortraitNo").toJson()); }),
         // Peg board.
@@ -218,7 +218,7 @@ std::vector<Row> table()
         list("presetMessages", [] { return QJsonValue(QJsonArray{"TESTING", "PRESETMESSAGE2", "PRESETMESSAGE3"}); }),
         flag("satKVState", false),
         flag("prepTimestampEnabled", true),
-        number("quickSet", 1).pageLimits(1, 3),
+        number("quickSet", 1).listIndex(3),
         // Keys outside the built-in record.
         flag("suppressKV", false).perStatusKey(),
         flag("suppressWD", false).perStatusKey(),
