@@ -406,6 +406,9 @@ struct Globals {
     // control panel on first use.
     struct ControlPanelState;
     std::shared_ptr<ControlPanelState> controlPanel;
+    // The colour picker's chooser while one is open; made by the picker.
+    struct ColorPickerState;
+    std::shared_ptr<ColorPickerState> colorPicker;
 };
 
 // `G` lives as long as the process. Start-up builds it with resetGlobals()

@@ -11,6 +11,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <vector>
+
 namespace plat {
 
 namespace {
@@ -331,6 +333,12 @@ ImageItem::ImageItem(const QString &path, double w, double h, QGraphicsItem *par
         warn(QStringLiteral("WARNING: image not found: %1").arg(path));
 }
 
+ImageItem::ImageItem(const QImage &image, double w, double h, QGraphicsItem *parent)
+    : m_image(image), m_w(w), m_h(h)
+{
+    setParentItem(parent);
+}
+
 void ImageItem::setSize(double w, double h)
 {
     prepareGeometryChange();
@@ -433,6 +441,68 @@ void setBlur(QGraphicsItem *item, double radius)
     auto *blur = new QGraphicsBlurEffect;
     blur->setBlurRadius(radius);
     item->setGraphicsEffect(blur);
+}
+
+namespace {
+
+// One box pass along a line of `count` pixels `stride` apart: each pixel
+// becomes the mean of the 2r + 1 around it, the ends repeated outwards.
+void boxPass(QRgb *line, int count, int stride, int r, std::vector<QRgb> &padded)
+{
+    // The line with r copies of each end pixel before and after it, and one
+    // more at the back for the last step of the running sum.
+    padded.resize(size_t(count + 2 * r + 1));
+    for (int i = 0; i < r; ++i)
+        padded[size_t(i)] = line[0];
+    for (int i = 0; i < count; ++i)
+        padded[size_t(r + i)] = line[qsizetype(i) * stride];
+    for (int i = r + count; i < int(padded.size()); ++i)
+        padded[size_t(i)] = line[qsizetype(count - 1) * stride];
+
+    const int n = 2 * r + 1;
+    const quint32 inverse = (1u << 16) / quint32(n) + 1; // fixed point, 16 bits
+    quint32 a = 0, red = 0, green = 0, blue = 0;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = padded[size_t(i)];
+        a += qAlpha(c);
+        red += qRed(c);
+        green += qGreen(c);
+        blue += qBlue(c);
+    }
+    for (int i = 0; i < count; ++i) {
+        line[qsizetype(i) * stride] = qRgba(int((red * inverse) >> 16), int((green * inverse) >> 16),
+                                            int((blue * inverse) >> 16), int((a * inverse) >> 16));
+        const QRgb out = padded[size_t(i)];
+        const QRgb in = padded[size_t(i + n)];
+        a += quint32(qAlpha(in)) - quint32(qAlpha(out));
+        red += quint32(qRed(in)) - quint32(qRed(out));
+        green += quint32(qGreen(in)) - quint32(qGreen(out));
+        blue += quint32(qBlue(in)) - quint32(qBlue(out));
+    }
+}
+
+} // namespace
+
+QImage blurImage(const QImage &image, double radius)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three box passes of radius r come close to a Gaussian blur with a
+    // standard deviation of r.
+    const int r = qMin(100, qRound(radius / 1.7));
+    if (r <= 0 || out.isNull())
+        return out;
+    const int w = out.width();
+    const int h = out.height();
+    const int stride = int(out.bytesPerLine() / 4);
+    auto *bits = reinterpret_cast<QRgb *>(out.bits());
+    std::vector<QRgb> padded;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxPass(bits + qsizetype(y) * stride, w, 1, r, padded);
+        for (int x = 0; x < w; ++x)
+            boxPass(bits + x, h, stride, r, padded);
+    }
+    return out;
 }
 
 void destroyItem(QGraphicsItem *item)

@@ -161,6 +161,8 @@ class ImageItem : public Touchable<QGraphicsObject> {
     Q_OBJECT
 public:
     ImageItem(const QString &path, double w, double h, QGraphicsItem *parent = nullptr);
+    // A picture made by the program (a capture of the screen).
+    ImageItem(const QImage &image, double w, double h, QGraphicsItem *parent = nullptr);
     bool isNull() const { return m_image.isNull(); }
     void setSize(double w, double h);
     void setTint(const QColor &c); // multiplies the image by a colour
@@ -189,6 +191,10 @@ void toBack(QGraphicsItem *item);
 // A vertical (or horizontal) linear gradient over a rectangle.
 QBrush linearGradient(const QRectF &rect, const QColor &from, const QColor &to, Qt::Orientation o = Qt::Vertical);
 void setBlur(QGraphicsItem *item, double radius); // 0 removes it
+// A copy of the image blurred over about `radius` pixels (three box passes
+// each way, edges extended outwards so they do not darken). The blur is made
+// once: unlike setBlur it costs nothing when the picture is drawn again.
+QImage blurImage(const QImage &image, double radius);
 // Deletes an item and its children, at once. Holders of a QPointer see null.
 // Never call it on the item whose touch handler is running: delete that one
 // with deleteLater().

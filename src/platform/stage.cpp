@@ -110,6 +110,13 @@ QImage Stage::render(QSize px) const
     return img;
 }
 
+QImage Stage::capture(double pixelsPerUnit) const
+{
+    const double ppu = qMax(0.1, qMin(pixelsPerUnit, scale()));
+    const QRectF vis = visibleBounds();
+    return render(QSize(qMax(1, qRound(vis.width() * ppu)), qMax(1, qRound(vis.height() * ppu))));
+}
+
 QGraphicsView *Stage::view()
 {
     if (!m_view) {

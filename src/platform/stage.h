@@ -45,6 +45,9 @@ public:
     // What the window shows, rendered into an image of the window's size.
     QImage render() const;
     QImage render(QSize px) const;
+    // A capture of the visible area as it looks now, at `pixelsPerUnit`
+    // pixels per content unit but never finer than the window shows it.
+    QImage capture(double pixelsPerUnit) const;
 
     // The window, made on first use.
     QGraphicsView *view();
