@@ -62,13 +62,6 @@ QRectF screenBounds()
     return QRectF(vis.left(), vis.top(), std::floor(vis.width()), std::floor(vis.height()));
 }
 
-QRectF menuArea()
-{
-    if (G.menuWidth > 0 && G.menuHeight > 0)
-        return QRectF(G.menuLeft, G.menuTop, G.menuWidth, G.menuHeight);
-    return screenBounds();
-}
-
 bool isLockable(const QString &scene)
 {
     return G.scenesWithLocks.contains(scene);
@@ -80,6 +73,13 @@ QString imagePath(const char *name)
 }
 
 } // namespace
+
+QRectF menuArea()
+{
+    if (G.menuWidth > 0 && G.menuHeight > 0)
+        return QRectF(G.menuLeft, G.menuTop, G.menuWidth, G.menuHeight);
+    return screenBounds();
+}
 
 bool isKnownScreen(const QString &name)
 {

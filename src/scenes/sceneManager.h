@@ -7,6 +7,7 @@
 #include "globals.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 
@@ -51,6 +52,10 @@ SceneEntry sceneEntry(const QString &name);
 // True when the program has a screen of that name. doScene registers a
 // known screen with the platform the first time it is asked for.
 bool isKnownScreen(const QString &name);
+
+// The menu area of the settings pages, as the geometry last computed it;
+// the visible screen before there is one.
+QRectF menuArea();
 
 struct BackgroundOptions {
     std::optional<QColor> colour;      // default grey 0.9
