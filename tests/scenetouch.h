@@ -6,6 +6,9 @@
 
 #include "modules/logging.h"
 #include "platform/display.h"
+#include "platform/kit/button.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "support/touch.h"
 
@@ -13,6 +16,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QStringList>
+
+#include <functional>
 
 namespace plvtest {
 
@@ -27,6 +32,45 @@ inline QGraphicsItem *itemNamed(const QString &name)
         if (plat::objectName(i) == name)
             return i;
     return nullptr;
+}
+
+// The first visible item of type T that matches, over the whole stage.
+template <class T>
+T *visibleItem(const std::function<bool(T *)> &match)
+{
+    for (QGraphicsItem *i : plat::stage().scene()->items()) {
+        auto *t = dynamic_cast<T *>(i);
+        if (t && t->isVisible() && match(t))
+            return t;
+    }
+    return nullptr;
+}
+
+inline plat::kit::Button *buttonLabelled(const QString &label)
+{
+    return visibleItem<plat::kit::Button>([&](plat::kit::Button *b) { return b->label() == label; });
+}
+
+// An option page's switch, known by its row's name.
+inline plat::kit::OnOffSwitch *switchNamed(const QString &id)
+{
+    return visibleItem<plat::kit::OnOffSwitch>([&](plat::kit::OnOffSwitch *s) { return s->id() == id; });
+}
+
+// The back icon of the page heading shown.
+inline QGraphicsItem *backIcon()
+{
+    return visibleItem<plat::ImageItem>(
+        [](plat::ImageItem *img) { return img->sourcePath().contains(QLatin1String("cp-icon-back")); });
+}
+
+// Scrolls the column or list that holds the item so that it shows near the top.
+inline void scrollIntoView(QGraphicsItem *item)
+{
+    if (auto *view = plat::kit::ScrollView::enclosing(item)) {
+        const double top = view->content()->mapFromItem(item, QPointF()).y();
+        view->setContentOffset(QPointF(0, -(top - 10)));
+    }
 }
 
 // Runs the deletions that dialogs and screens leave for the event loop.

@@ -62,19 +62,11 @@ protected:
     // Leaves by the heading's back icon, as a person would.
     void leaveByBack()
     {
-        auto *back = findBack();
+        auto *back = backIcon();
         ASSERT_NE(back, nullptr);
         tap(centreOf(back));
         advance(1);
         flushDeletes();
-    }
-    static QGraphicsItem *findBack()
-    {
-        for (QGraphicsItem *i : plat::stage().scene()->items())
-            if (auto *img = dynamic_cast<plat::ImageItem *>(i);
-                img && img->isVisible() && img->sourcePath().contains(QLatin1String("cp-icon-back")))
-                return img;
-        return nullptr;
     }
     // A key pressed and released on the bump bar.
     static void key(const QString &name)
@@ -82,27 +74,9 @@ protected:
         plat::input().dispatchKey({name, QStringLiteral("down")});
         plat::input().dispatchKey({name, QStringLiteral("up")});
     }
-    template <class T>
-    static T *visible(const std::function<bool(T *)> &match)
-    {
-        for (QGraphicsItem *i : plat::stage().scene()->items()) {
-            auto *t = dynamic_cast<T *>(i);
-            if (t && t->isVisible() && match(t))
-                return t;
-        }
-        return nullptr;
-    }
-    static plat::kit::Button *buttonLabelled(const QString &label)
-    {
-        return visible<plat::kit::Button>([&](plat::kit::Button *b) { return b->label() == label; });
-    }
-    static plat::kit::OnOffSwitch *switchNamed(const QString &id)
-    {
-        return visible<plat::kit::OnOffSwitch>([&](plat::kit::OnOffSwitch *s) { return s->id() == id; });
-    }
     static plat::kit::Button *rowButton(int row, const char *kind)
     {
-        return visible<plat::kit::Button>([&](plat::kit::Button *b) {
+        return visibleItem<plat::kit::Button>([&](plat::kit::Button *b) {
             return b->id() == QLatin1String(kind) && b->property("row").toInt() == row;
         });
     }
@@ -110,10 +84,7 @@ protected:
     void touch(QGraphicsItem *item)
     {
         ASSERT_NE(item, nullptr);
-        if (auto *view = plat::kit::ScrollView::enclosing(item)) {
-            const double top = view->content()->mapFromItem(item, QPointF()).y();
-            view->setContentOffset(QPointF(0, -(top - 10)));
-        }
+        scrollIntoView(item);
         tap(centreOf(item));
         advance(1);
         flushDeletes();
