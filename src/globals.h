@@ -409,6 +409,10 @@ struct Globals {
     // The colour picker's chooser while one is open; made by the picker.
     struct ColorPickerState;
     std::shared_ptr<ColorPickerState> colorPicker;
+    // The theme page's link of the current theme to its list entry; made
+    // by the page.
+    struct ColorThemesState;
+    std::shared_ptr<ColorThemesState> colorThemes;
 };
 
 // `G` lives as long as the process. Start-up builds it with resetGlobals()
