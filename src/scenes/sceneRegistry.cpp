@@ -2,6 +2,7 @@
 
 #include "scenes/archive.h"
 #include "scenes/controlPanel/clock.h"
+#include "scenes/controlPanel/colorThemes.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/orderGridSetup.h"
@@ -106,7 +107,7 @@ const std::vector<SceneInfo> &registry()
         Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
         Row(kPegging).builds<PeggingPage>().toolbar(ButtonSet::LayoutPages),
         Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
-        Row(kColorThemes).destroyOnExit().toolbar(ButtonSet::SettingsPages),
+        Row(kColorThemes).builds<ColorThemesScene>().destroyOnExit().toolbar(ButtonSet::SettingsPages),
         Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
         Row(kTicketTextOptions).builds<TicketTextOptionsScene>().toolbar(ButtonSet::SettingsPages),
         Row(kTicketHeaderOptions).builds<TicketHeaderOptionsScene>().toolbar(ButtonSet::SettingsPages),
