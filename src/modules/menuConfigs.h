@@ -136,10 +136,12 @@ struct OptionItem {
     QString keyboardMode = QStringLiteral("numbers");
     KeyboardParams keyboardParams;
     bool isPassword = false;
-    // Descriptions: text colour (black at alpha 0.5 when unset) and width
-    // (the menu width less 30 when unset).
+    // Descriptions: text colour (black at alpha 0.5 when unset), width
+    // (the menu width less 30 when unset) and size (0.8 of a caption's
+    // when unset).
     std::optional<QColor> colour;
     std::optional<double> width;
+    std::optional<double> fontSize;
 
     static OptionItem heading(const QString &name);
     static OptionItem description(const QString &text);
@@ -162,6 +164,7 @@ struct OptionItem {
     OptionItem &password();
     OptionItem &textColour(const QColor &c);
     OptionItem &textWidth(double w);
+    OptionItem &textSize(double size);
     OptionItem &onStep(StepperHandler handler);
     OptionItem &onSwitch(SwitchHandler handler);
 

@@ -170,6 +170,12 @@ OptionItem &OptionItem::textWidth(double w)
     return *this;
 }
 
+OptionItem &OptionItem::textSize(double size)
+{
+    fontSize = size;
+    return *this;
+}
+
 OptionItem &OptionItem::onStep(StepperHandler handler)
 {
     stepperHandler = std::move(handler);

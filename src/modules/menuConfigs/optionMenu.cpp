@@ -206,7 +206,7 @@ private:
     {
         Made m;
         m.row = newRow("description");
-        auto *t = text(item.label.value_or(item.name), 0.8 * kCaptionSize, item.colour.value_or(plat::rgbF(0, 0, 0, 0.5)),
+        auto *t = text(item.label.value_or(item.name), item.fontSize.value_or(0.8 * kCaptionSize), item.colour.value_or(plat::rgbF(0, 0, 0, 0.5)),
                        m.row);
         t->setWrapWidth(item.width.value_or(G.menuWidth - 30));
         t->setPos(kCaptionX, 0);
