@@ -157,4 +157,27 @@ bool wendaryDataClearHandler(const ButtonPress &press)
     return onRelease(press, kClearCollection, PressLine::Log, [] { oLib::clearCollectionDisplay(); });
 }
 
+bool importLogoButtonHandler(const ButtonPress &press)
+{
+    return onRelease(press, kImportLogo, PressLine::Log, [] {
+        exportLib::getData({QStringLiteral("plvlogo.png"), QStringLiteral("plvbg.png")});
+    });
+}
+
+bool deleteLogoButtonHandler(const ButtonPress &press)
+{
+    return onRelease(press, kDeleteLogo, PressLine::Log, [] {
+        const std::pair<const char *, const char *> images[] = {{"plvlogo.png", "Logo"}, {"plvbg.png", "Background"}};
+        for (const auto &[file, what] : images) {
+            QFile image(plat::pathFor(QString::fromLatin1(file), plat::Dir::Documents));
+            if (image.remove())
+                lprint(QString::fromLatin1(what) + QStringLiteral(" Deleted"));
+            else
+                lprint(QStringLiteral("Attempted to delete ") + QString::fromLatin1(what)
+                           + QStringLiteral("... File does not exist..."),
+                       image.errorString());
+        }
+    });
+}
+
 } // namespace menus

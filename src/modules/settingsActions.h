@@ -37,6 +37,8 @@ inline const QString kRestoreBackup = QStringLiteral("Restore Orders from Backup
 inline const QString kCreateDemoTickets = QStringLiteral("Create Demo Tickets");
 inline const QString kClearAllTickets = QStringLiteral("Clear ALL Tickets");
 inline const QString kClearCollection = QStringLiteral("Clear ALL Wendary Tickets");
+inline const QString kImportLogo = QStringLiteral("Import Custom Logo / Background");
+inline const QString kDeleteLogo = QStringLiteral("Delete Current Logo / Background");
 
 // Every handler reports the touch handled, ignores it while the input gate
 // is set, and acts on the end of the touch only, after the access check.
@@ -70,5 +72,14 @@ bool demoDataButtonHandler(const ButtonPress &press);
 bool demoDataClearHandler(const ButtonPress &press);
 // Empties the collection display, when its feed is on.
 bool wendaryDataClearHandler(const ButtonPress &press);
+
+// The custom image page's buttons, which log "'<id>' Button was pressed".
+// Fetches the custom logo and background from the till; once an image has
+// arrived the screens are rebuilt on the orders screen.
+bool importLogoButtonHandler(const ButtonPress &press);
+// Removes the custom logo and then the custom background from the
+// documents directory, logging each removal or why it failed. Nothing is
+// redrawn until the screens are next rebuilt.
+bool deleteLogoButtonHandler(const ButtonPress &press);
 
 } // namespace menus
