@@ -3,6 +3,7 @@
 #include "scenes/archive.h"
 #include "scenes/controlPanel/clock.h"
 #include "scenes/controlPanel/colorThemes.h"
+#include "scenes/controlPanel/customOptions.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/orderGridSetup.h"
@@ -108,7 +109,7 @@ const std::vector<SceneInfo> &registry()
         Row(kPegging).builds<PeggingPage>().toolbar(ButtonSet::LayoutPages),
         Row(kClock).builds<ClockPage>().toolbar(ButtonSet::LayoutPages),
         Row(kColorThemes).builds<ColorThemesScene>().destroyOnExit().toolbar(ButtonSet::SettingsPages),
-        Row(kCustomOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kCustomOptions).builds<CustomOptionsScene>().toolbar(ButtonSet::SettingsPages),
         Row(kTicketTextOptions).builds<TicketTextOptionsScene>().toolbar(ButtonSet::SettingsPages),
         Row(kTicketHeaderOptions).builds<TicketHeaderOptionsScene>().toolbar(ButtonSet::SettingsPages),
         Row(kTicketFooterOptions).builds<TicketFooterOptionsScene>().toolbar(ButtonSet::SettingsPages),
