@@ -483,3 +483,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ThemePageScreens,
                          ::testing::Values(PageSize{"hd1920x1080", {1920, 1080}},
                                            PageSize{"sxga1280x1024", {1280, 1024}}),
                          [](const auto &param) { return std::string(param.param.edge); });
+
+TEST_F(ThemePageTest, whileTheInputGateIsShutNothingChanges)
+{
+    openPage();
+    select(2);
+    G.BLOCK_INPUT = true;
+    step(+1);
+    press(QStringLiteral("ADD"));
+    press(QStringLiteral("UP"));
+    select(3);
+    G.BLOCK_INPUT = false;
+    EXPECT_EQ(stepper()->value(), 1);
+    EXPECT_EQ(G.config.array(QStringLiteral("themes")).size(), 10);
+    EXPECT_EQ(currentOrder(), kPlovara);
+    EXPECT_EQ(outline(2), QColor(Qt::yellow)) << "the selection stays";
+    press(QStringLiteral("UP"));
+    EXPECT_EQ(currentOrder(), (QStringList{"10433e", "ffffff", "77d4c9", "000000"}));
+}

@@ -208,7 +208,7 @@ void ColorThemesScene::create(const QVariantMap &)
                                           kSwatchHeight, m_page);
         plat::setObjectName(swatch, QStringLiteral("Theme Swatch %1").arg(p));
         swatch->onTouch = [this, p](const plat::TouchEvent &e) {
-            if (e.phase == plat::TouchEvent::Phase::Ended || e.phase == plat::TouchEvent::Phase::Cancelled)
+            if (!G.BLOCK_INPUT && (e.phase == plat::TouchEvent::Phase::Ended || e.phase == plat::TouchEvent::Phase::Cancelled))
                 selectPosition(p);
             return true;
         };
@@ -221,19 +221,19 @@ void ColorThemesScene::create(const QVariantMap &)
     auto *up = smallButton(130, QStringLiteral("UP"), m_page);
     place(up, 0);
     up->onEvent = [this](const plat::kit::ButtonEvent &e) {
-        if (e.phase == plat::TouchEvent::Phase::Ended)
+        if (!G.BLOCK_INPUT && e.phase == plat::TouchEvent::Phase::Ended)
             moveColour(-1, QStringLiteral("UP"));
     };
     auto *down = smallButton(131, QStringLiteral("DOWN"), m_page);
     place(down, 1);
     down->onEvent = [this](const plat::kit::ButtonEvent &e) {
-        if (e.phase == plat::TouchEvent::Phase::Ended)
+        if (!G.BLOCK_INPUT && e.phase == plat::TouchEvent::Phase::Ended)
             moveColour(1, QStringLiteral("DOWN"));
     };
     m_edit = smallButton(123, QStringLiteral("EDIT"), m_page);
     place(m_edit, 2);
     m_edit->onEvent = [this](const plat::kit::ButtonEvent &e) {
-        if (e.phase == plat::TouchEvent::Phase::Ended)
+        if (!G.BLOCK_INPUT && e.phase == plat::TouchEvent::Phase::Ended)
             editColour();
     };
     m_edit->setVisible(currentTheme().themeType != QLatin1String("default"));
@@ -242,7 +242,7 @@ void ColorThemesScene::create(const QVariantMap &)
     add->setPos(left + plat::kit::Stepper::kWidth + kGap,
                 menu.top() + kStepperTop + (plat::kit::Stepper::kHeight - kButtonHeight) / 2);
     add->onEvent = [this](const plat::kit::ButtonEvent &e) {
-        if (e.phase == plat::TouchEvent::Phase::Ended || e.phase == plat::TouchEvent::Phase::Cancelled)
+        if (!G.BLOCK_INPUT && (e.phase == plat::TouchEvent::Phase::Ended || e.phase == plat::TouchEvent::Phase::Cancelled))
             addTheme();
     };
 }
@@ -313,6 +313,11 @@ void ColorThemesScene::setCaption(bool afterPress)
 
 void ColorThemesScene::chooseTheme()
 {
+    // While the input gate is shut the stepper's step is taken back.
+    if (G.BLOCK_INPUT) {
+        m_stepper->setValue(currentTheme().num);
+        return;
+    }
     const QJsonArray list = themeList();
     const int n = m_stepper->value();
     ThemeRecord chosen = themeEntry(list, n);
