@@ -484,6 +484,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ThemePageScreens,
                                            PageSize{"sxga1280x1024", {1280, 1024}}),
                          [](const auto &param) { return std::string(param.param.edge); });
 
+// The menu buttons and the peg board take the current theme's colours in
+// list order; one that is not six hexadecimal digits is skipped.
+TEST_F(ThemePageTest, aListedColourThatIsNotSixHexDigitsGivesTheBuiltInOneWithAWarning)
+{
+    G.config.set(QStringLiteral("currentTheme"),
+                 QJsonObject{{"num", 11},
+                             {"themeType", "custom"},
+                             {"name", "Custom 1"},
+                             {"colors", QJsonArray{"abcdef", "12345", "#123456", "00ff00"}}});
+    ConsoleCapture console;
+    EXPECT_EQ(themes::listedColour(1), hexColour("abcdef"));
+    EXPECT_EQ(themes::listedColour(4), hexColour("00ff00"));
+    EXPECT_FALSE(console.has(QStringLiteral("WARNING: ")));
+    EXPECT_EQ(themes::listedColour(2), hexColour(kPlovara[1]));
+    EXPECT_EQ(themes::listedColour(3), hexColour(kPlovara[2]));
+    EXPECT_EQ(console.count(QStringLiteral("WARNING: colour ")), 2);
+}
+
 TEST_F(ThemePageTest, whileTheInputGateIsShutNothingChanges)
 {
     openPage();

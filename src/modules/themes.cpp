@@ -1,6 +1,8 @@
 #include "modules/themes.h"
 
 #include "globals.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
 #include "platform/display.h"
 
 namespace {
@@ -94,6 +96,17 @@ QColor themeColour(int position, double alpha)
 {
     const size_t i = size_t(position - 1);
     return i < G.themeColors.size() ? G.themeColors[i].color(alpha) : plat::rgbF(0.5, 0.5, 0.5, alpha);
+}
+
+QColor listedColour(int n)
+{
+    const QJsonArray colors = G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("colors")).toArray();
+    if (std::optional<Rgb> c = fLib::convertHexToRGB(colors.at(n - 1).toString()))
+        return c->color();
+    lprint(QStringLiteral("WARNING: colour %1 of the current theme is not six hexadecimal digits; the built-in colour is used")
+               .arg(n));
+    const std::optional<Rgb> builtIn = fLib::convertHexToRGB(builtInThemes().front().colors.value(n - 1));
+    return builtIn ? builtIn->color() : QColor(Qt::gray);
 }
 
 } // namespace themes

@@ -38,5 +38,9 @@ QJsonArray builtInThemesJson();
 // (G.themeColors, filled by fillThemeColors); a middle grey while there is
 // none at that position.
 QColor themeColour(int position, double alpha = 1);
+// Colour n (1 to 4) of the current theme as its list has them, not in their
+// arrangement. A value that is not six hexadecimal digits is skipped with a
+// warning and the built-in theme's colour n is used.
+QColor listedColour(int n);
 
 } // namespace themes

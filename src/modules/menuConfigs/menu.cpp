@@ -4,6 +4,7 @@
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/menuConfigs/controls.h"
+#include "modules/themes.h"
 #include "platform/kit/button.h"
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
@@ -17,18 +18,6 @@ namespace menus {
 namespace {
 
 constexpr double kButtonHeight = 15;
-
-// Colour `position` (from 1) of the current theme's own colour list, not
-// its arranged order.
-QColor currentThemeColour(int position, const QColor &fallback)
-{
-    const QJsonArray colours =
-        G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("colors")).toArray();
-    if (position < 1 || position > colours.size())
-        return fallback;
-    const std::optional<Rgb> rgb = fLib::convertHexToRGB(colours.at(position - 1).toString());
-    return rgb ? rgb->color() : fallback;
-}
 
 double screenWidth()
 {
@@ -61,14 +50,14 @@ MenuButtonColumn *createMenu(const std::vector<MenuEntry> &entries, bool scrolla
         return group;
     }
     plat::kit::ButtonLook look;
-    const QColor fill = currentThemeColour(2, plat::rgbF(0.8, 0.8, 0.8));
+    const QColor fill = themes::listedColour(2);
     look.fill = fill;
     look.fillOver = QColor(fill.red(), fill.green(), fill.blue(), 128);
     look.stroke = plat::rgbF(0.2, 0.2, 0.2);
     look.strokeOver = look.stroke;
     look.strokeWidth = 2;
     look.cornerRadius = 4;
-    look.label = currentThemeColour(1, plat::rgbF(0, 0, 0));
+    look.label = themes::listedColour(1);
     look.labelOver = look.label;
     look.fontSize = 10;
 

@@ -19,17 +19,6 @@ constexpr double kGap = 3;
 constexpr double kWatermarkSize = 30;
 constexpr int kClockTickMs = 1000;
 
-// Colour n (from 1) of the current theme as the theme lists them, not in
-// their arrangement.
-QColor listedThemeColour(int n)
-{
-    const QJsonArray colors = G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("colors")).toArray();
-    if (std::optional<Rgb> c = fLib::convertHexToRGB(colors.at(n - 1).toString()))
-        return c->color();
-    const std::optional<Rgb> fallback = fLib::convertHexToRGB(themes::builtInThemes().front().colors.value(n - 1));
-    return fallback ? fallback->color() : QColor(Qt::gray);
-}
-
 QColor appClockColour()
 {
     const auto it = ticketColourConfigs().MISC.find(7);
@@ -58,8 +47,8 @@ void paintBackground(plat::RectItem *bg)
         bg->setFill(QColor(Qt::transparent));
         bg->setStroke(plat::rgbF(0.5, 0.5, 0.5, 0.1), 1);
     } else {
-        bg->setFill(listedThemeColour(3));
-        bg->setStroke(listedThemeColour(2), 1);
+        bg->setFill(themes::listedColour(3));
+        bg->setStroke(themes::listedColour(2), 1);
     }
 }
 
@@ -138,7 +127,7 @@ PegBoard *createPegBoard(QGraphicsItem *parent)
         auto *mark = new plat::TextItem(language::text(105), kWatermarkSize, board);
         mark->setBold(true);
         mark->setColor(isBrindleauTheme() ? plat::rgbF(0, 0, 0, 0.15) : [] {
-            QColor m = listedThemeColour(2);
+            QColor m = themes::listedColour(2);
             m.setAlphaF(0.25f);
             return m;
         }());
