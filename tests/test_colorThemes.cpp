@@ -156,6 +156,11 @@ protected:
         ASSERT_TRUE(bar && bar->setupButton);
         EXPECT_EQ(bar->bg->fillColor(), hexColour(order[3])) << "the toolbar's bar";
         EXPECT_EQ(bar->setupButton->bg->fillColor(), hexColour(order[1])) << "the toolbar's buttons";
+        ASSERT_TRUE(bar->liveStatsButton && bar->archiveStatsButton);
+        EXPECT_TRUE(bar->liveStatsButton->isVisible());
+        EXPECT_FALSE(bar->archiveStatsButton->isVisible()) << "nothing stands over the LIVE tile";
+        EXPECT_FALSE(bar->orderButton && bar->orderButton->isVisible());
+        EXPECT_FALSE(bar->recallButton && bar->recallButton->isVisible());
         auto *example = dynamic_cast<plat::kit::Button *>(itemNamed(QStringLiteral("Example Button")));
         ASSERT_TRUE(example);
         EXPECT_EQ(example->face()->fillColor(), hexColour(order[1]));

@@ -29,7 +29,10 @@ const std::vector<ButtonSetRow> &buttonSets()
         {ButtonSet::ControlPanel, {S::Orders}, {S::Setup, S::ArchiveTile}},
         {ButtonSet::LayoutPages, {S::Setup}, {S::Orders, S::ArchiveTile}},
         {ButtonSet::SettingsPages, {S::Setup}, {S::Orders}},
-        {ButtonSet::ThemePage, {S::Setup, S::Archived, S::Finish}, {S::Orders, S::AltOrders, S::Recall}},
+        // The bar rebuilt on the theme page shows every button but these; the
+        // archive counts would stand over the LIVE tile.
+        {ButtonSet::ThemePage, {S::Setup, S::Archived, S::Finish},
+         {S::Orders, S::AltOrders, S::Recall, S::ArchiveTile}},
     };
     return rows;
 }
