@@ -15,6 +15,7 @@
 #include "scenes/sceneRegistry.h"
 #include "scenetouch.h"
 #include "support/fixture.h"
+#include "support/settingsPage.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,6 +38,46 @@ QStringList strings(const QJsonValue &v)
 QColor hexColour(const QString &hex)
 {
     return fLib::convertHexToRGB(hex).value_or(Rgb{}).color();
+}
+
+plat::kit::Stepper *stepper()
+{
+    return dynamic_cast<plat::kit::Stepper *>(itemNamed(QStringLiteral("Theme Stepper")));
+}
+plat::RectItem *swatch(int p)
+{
+    return dynamic_cast<plat::RectItem *>(itemNamed(QStringLiteral("Theme Swatch %1").arg(p)));
+}
+plat::kit::Button *button(const QString &id)
+{
+    return dynamic_cast<plat::kit::Button *>(itemNamed(QStringLiteral("Theme Button ") + id));
+}
+QString caption()
+{
+    auto *t = dynamic_cast<plat::TextItem *>(itemNamed(QStringLiteral("Theme Caption")));
+    return t ? t->text() : QString();
+}
+
+// Every part of the page lies in the menu area beside the toolbar, and no
+// two overlap.
+void expectPartsApart()
+{
+    QList<QGraphicsItem *> parts{stepper(), itemNamed(QStringLiteral("Theme Caption")),
+                                 itemNamed(QStringLiteral("Example Button")),
+                                 plat::findChildByType(itemNamed(QStringLiteral("Ticket for EXAMPLE TICKET")),
+                                                       QStringLiteral("BACKGROUND"))};
+    for (int p = 1; p <= 4; ++p)
+        parts << swatch(p);
+    for (const char *id : {"UP", "DOWN", "EDIT", "ADD"})
+        parts << button(QString::fromLatin1(id));
+    const QRectF menu(G.menuLeft, G.menuTop, G.menuWidth, G.menuHeight);
+    for (int i = 0; i < parts.size(); ++i) {
+        ASSERT_TRUE(parts[i]) << i;
+        const QRectF r = parts[i]->sceneBoundingRect();
+        EXPECT_TRUE(menu.contains(r)) << "part " << i << " lies in the menu area";
+        for (int j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(r.adjusted(1, 1, -1, -1).intersects(parts[j]->sceneBoundingRect())) << i << " and " << j;
+    }
 }
 
 class ThemePageTest : public PlatformTest {
@@ -74,23 +115,6 @@ protected:
         openPage();
     }
 
-    static plat::kit::Stepper *stepper()
-    {
-        return dynamic_cast<plat::kit::Stepper *>(itemNamed(QStringLiteral("Theme Stepper")));
-    }
-    static plat::RectItem *swatch(int p)
-    {
-        return dynamic_cast<plat::RectItem *>(itemNamed(QStringLiteral("Theme Swatch %1").arg(p)));
-    }
-    static plat::kit::Button *button(const QString &id)
-    {
-        return dynamic_cast<plat::kit::Button *>(itemNamed(QStringLiteral("Theme Button ") + id));
-    }
-    static QString caption()
-    {
-        auto *t = dynamic_cast<plat::TextItem *>(itemNamed(QStringLiteral("Theme Caption")));
-        return t ? t->text() : QString();
-    }
     void touch(QGraphicsItem *item)
     {
         ASSERT_NE(item, nullptr);
@@ -454,21 +478,7 @@ TEST_P(ThemePageScreens, everyPartShowsAndNoneOverlaps)
     const QImage img = renderStage(GetParam().window);
     saveScreen(img, QStringLiteral("color-themes-") + QLatin1String(GetParam().edge));
 
-    QList<QGraphicsItem *> parts{stepper(), itemNamed(QStringLiteral("Theme Caption")), itemNamed("Example Button"),
-                                 plat::findChildByType(itemNamed(QStringLiteral("Ticket for EXAMPLE TICKET")),
-                                                       QStringLiteral("BACKGROUND"))};
-    for (int p = 1; p <= 4; ++p)
-        parts << swatch(p);
-    for (const char *id : {"UP", "DOWN", "EDIT", "ADD"})
-        parts << button(QString::fromLatin1(id));
-    const QRectF vis = plat::stage().visibleBounds();
-    for (int i = 0; i < parts.size(); ++i) {
-        ASSERT_TRUE(parts[i]) << i;
-        const QRectF r = parts[i]->sceneBoundingRect();
-        EXPECT_TRUE(vis.contains(r)) << "part " << i << " lies inside the screen";
-        for (int j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE(r.adjusted(1, 1, -1, -1).intersects(parts[j]->sceneBoundingRect())) << i << " and " << j;
-    }
+    expectPartsApart();
     EXPECT_TRUE(stageShowsText(QStringLiteral("Theme: Custom 1 ( 11 / 11)")));
     for (const char *label : {"UP", "DOWN", "EDIT", "ADD"})
         EXPECT_TRUE(stageShowsText(QString::fromLatin1(label))) << label;
@@ -524,3 +534,40 @@ TEST_F(ThemePageTest, whileTheInputGateIsShutNothingChanges)
     press(QStringLiteral("UP"));
     EXPECT_EQ(currentOrder(), (QStringList{"10433e", "ffffff", "77d4c9", "000000"}));
 }
+
+// The page as staff reach it, on portrait and landscape content.
+class ThemePageByTouch : public SettingsPageTest {
+protected:
+    void SetUp() override
+    {
+        SettingsPageTest::SetUp();
+        ASSERT_TRUE(openByTouch({QStringLiteral("Themes"), QStringLiteral("Colour Schemes")}));
+        ASSERT_EQ(current(), scenes::kColorThemes);
+    }
+    void touch(QGraphicsItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        tap(centreOf(item));
+        advance(1);
+        flushDeletes();
+    }
+};
+
+TEST_P(ThemePageByTouch, fitsBesideTheToolbarAndLeavingRebuildsNothing)
+{
+    touch(button(QStringLiteral("ADD")));
+    touch(swatch(3));
+    ASSERT_TRUE(button(QStringLiteral("EDIT"))->isVisible());
+    saveScreen(renderStage(GetParam().window), shot(QStringLiteral("color-themes-by-touch")));
+    expectPartsApart();
+    EXPECT_FALSE(toolBar::navBar()->orderButton->isVisible());
+    EXPECT_TRUE(toolBar::navBar()->setupButton->isVisible());
+
+    ASSERT_TRUE(leaveByBack());
+    EXPECT_EQ(current(), scenes::kThemesMenu);
+    EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From ")), 0);
+    EXPECT_EQ(savedSettings().value(QStringLiteral("currentTheme")).toObject().value("name").toString(),
+              QStringLiteral("Custom 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ThemePageByTouch, ::testing::ValuesIn(kPageViews), pageViewName);

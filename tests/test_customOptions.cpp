@@ -15,6 +15,7 @@
 #include "scenes/sceneRegistry.h"
 #include "scenetouch.h"
 #include "support/fixture.h"
+#include "support/settingsPage.h"
 #include "support/tillFolder.h"
 
 #include <QBuffer>
@@ -215,3 +216,35 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CustomImagePageScreens,
                          ::testing::Values(PageSize{"hd1920x1080", {1920, 1080}},
                                            PageSize{"sxga1280x1024", {1280, 1024}}),
                          [](const auto &param) { return std::string(param.param.edge); });
+
+// The page as staff reach it, on portrait and landscape content.
+class CustomImagePageByTouch : public SettingsPageTest {
+protected:
+    void SetUp() override
+    {
+        SettingsPageTest::SetUp();
+        ASSERT_TRUE(openByTouch({QStringLiteral("Themes"), QStringLiteral("Background/Logo")}));
+        ASSERT_EQ(current(), scenes::kCustomOptions);
+    }
+};
+
+TEST_P(CustomImagePageByTouch, showsLegiblyAndLeavingRebuildsOnceEndingOnTheLayoutPanel)
+{
+    expectLegible(QStringLiteral("custom-images-by-touch"));
+    auto *buttons = itemNamed(QStringLiteral("Custom Image Buttons"));
+    ASSERT_TRUE(buttons);
+    const QRectF column = buttons->sceneBoundingRect();
+    EXPECT_GE(column.left(), G.menuLeft);
+    EXPECT_LE(column.right(), G.menuLeft + G.menuWidth);
+    EXPECT_GT(column.top(), pageView()->rowFor(QStringLiteral("customLogoEnabled"))->sceneBoundingRect().bottom());
+
+    ASSERT_TRUE(tapControl(QStringLiteral("customBackgroundEnabled")));
+    EXPECT_TRUE(G.config.boolean(QStringLiteral("customBackgroundEnabled")));
+    ASSERT_TRUE(leaveByBack());
+    EXPECT_EQ(current(), scenes::kLayoutMenu);
+    EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From ")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From customOptions")), 1);
+    EXPECT_EQ(savedSettings().value(QStringLiteral("customBackgroundEnabled")), QJsonValue(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CustomImagePageByTouch, ::testing::ValuesIn(kPageViews), pageViewName);
