@@ -123,7 +123,7 @@ TEST_F(CustomImagePageTest, theSwitchesWriteTheirSettingsAndLeavingRebuildsOnThe
     EXPECT_TRUE(G.themeChanged);
     EXPECT_EQ(savedSetting(QStringLiteral("customBackgroundEnabled")), QJsonValue(true)) << "saved as it is left";
     EXPECT_EQ(savedSetting(QStringLiteral("customLogoEnabled")), QJsonValue(true));
-    EXPECT_TRUE(console.has(QStringLiteral("*** reInit Called From customOptions")));
+    EXPECT_TRUE(console.has(QStringLiteral("*** reInit Called From scenes.customOptions>scene:hide")));
     waitForRebuild();
     EXPECT_EQ(plat::director().currentName(), scenes::kLayoutMenu) << "wherever the back icon was going";
 }
@@ -137,7 +137,7 @@ TEST_F(CustomImagePageTest, leavingDuringARebuildDoesNotAskForAnother)
     ConsoleCapture console;
     goTo(scenes::kThemesMenu);
     EXPECT_TRUE(console.has(QStringLiteral("NOT doing reinit because we're already trying to!")));
-    EXPECT_FALSE(console.has(QStringLiteral("*** reInit Called From customOptions")));
+    EXPECT_FALSE(console.has(QStringLiteral("*** reInit Called From scenes.customOptions>scene:hide")));
     EXPECT_EQ(savedSetting(QStringLiteral("customLogoEnabled")), QJsonValue(true));
     waitForRebuild();
 }
@@ -243,7 +243,7 @@ TEST_P(CustomImagePageByTouch, showsLegiblyAndLeavingRebuildsOnceEndingOnTheLayo
     ASSERT_TRUE(leaveByBack());
     EXPECT_EQ(current(), scenes::kLayoutMenu);
     EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From ")), 1);
-    EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From customOptions")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("*** reInit Called From scenes.customOptions>scene:hide")), 1);
     EXPECT_EQ(savedSettings().value(QStringLiteral("customBackgroundEnabled")), QJsonValue(true));
 }
 

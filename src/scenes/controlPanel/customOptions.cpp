@@ -1,11 +1,9 @@
 #include "scenes/controlPanel/customOptions.h"
 
-#include "app/reinit.h"
-#include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/language.h"
-#include "modules/logging.h"
+#include "modules/menuConfigs/layout.h"
 #include "platform/stage.h"
 #include "scenes/sceneRegistry.h"
 
@@ -53,9 +51,5 @@ void CustomOptionsScene::leaving()
 {
     G.themeChanged = true;
     fLib::fillThemeColors();
-    if (initInProgress()) {
-        logging::print(QStringLiteral("NOT doing reinit because we're already trying to!"));
-        return;
-    }
-    reInit({QStringLiteral("customOptions"), scenes::kLayoutMenu, false});
+    menus::reInitUnlessRunning(QStringLiteral("scenes.customOptions>scene:hide"), scenes::kLayoutMenu);
 }
