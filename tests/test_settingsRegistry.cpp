@@ -78,6 +78,72 @@ TEST_F(SettingsRegistryTest, rangesComeFromTheBoundKeysInForceOrThePageLimits)
     EXPECT_FALSE(settings::range(G.config, QStringLiteral("soundVolume"))) << "its bounds are fields of G";
 }
 
+TEST_F(SettingsRegistryTest, aSoundNumberOutsideTheSoundListReadsAsTheBuiltInSound)
+{
+    struct Case {
+        const char *edge;
+        QJsonValue stored;
+        int read;
+    };
+    const Case cases[] = {
+        {"first", 1, 1},
+        {"last", 8, 8},
+        {"belowTheList", 0, 2},
+        {"aboveTheList", 42, 2},
+        {"negative", -3, 2},
+        {"aText", QStringLiteral("4"), 2},
+    };
+    for (const Case &c : cases) {
+        G.config.set(QStringLiteral("selectedSound"), c.stored);
+        EXPECT_EQ(G.config.integer(QStringLiteral("selectedSound")), c.read) << c.edge;
+    }
+    G.config.set(QStringLiteral("selectedMaxTimeSound"), 9);
+    EXPECT_EQ(G.config.integer(QStringLiteral("selectedMaxTimeSound")), 7);
+}
+
+TEST_F(SettingsRegistryTest, linkPortsAndAddressesTakeOnlyWhatTheLinksCanUse)
+{
+    struct Case {
+        const char *key;
+        QJsonValue typed;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"port", 1, true},
+        {"port", 65535, true},
+        {"port", 0, false},
+        {"port", 65536, false},
+        {"port", 80.5, false},
+        {"port", QStringLiteral("5559"), false},
+        {"collectionPort", 8080, true},
+        {"collectionPort", -1, false},
+        {"szTillIPAddress", QStringLiteral("192.168.1.40"), true},
+        {"szTillIPAddress", QStringLiteral("0.0.0.0"), true},
+        {"szTillIPAddress", QStringLiteral("till-1.kitchen.local"), true},
+        {"szTillIPAddress", QStringLiteral("localhost"), true},
+        {"szTillIPAddress", QStringLiteral("TILL2."), true},
+        {"szTillIPAddress", QStringLiteral("192.168.1.256"), false},
+        {"szTillIPAddress", QStringLiteral("192.168.1"), false},
+        {"szTillIPAddress", QStringLiteral("1.2.3.4.5"), false},
+        {"szTillIPAddress", QStringLiteral(""), false},
+        {"szTillIPAddress", QStringLiteral("till 1"), false},
+        {"szTillIPAddress", QStringLiteral("-till"), false},
+        {"szTillIPAddress", QStringLiteral("till..local"), false},
+        {"szTillIPAddress", QStringLiteral("::1"), false},
+        {"szTillIPAddress", QStringLiteral("caf\u00e9"), false},
+        {"collectionIP", QStringLiteral("10.0.0.7"), true},
+        {"collectionIP", QStringLiteral("10.0.0.7:8080"), false},
+        {"szPassword", QStringLiteral(""), true},
+        {"printerDevice", -4, true},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> why = settings::unusable(QLatin1String(c.key), c.typed);
+        EXPECT_EQ(!why, c.usable) << c.key << " " << c.typed.toVariant().toString().toStdString();
+    }
+    EXPECT_TRUE(settings::isHostName(QString(63, QLatin1Char('a'))));
+    EXPECT_FALSE(settings::isHostName(QString(64, QLatin1Char('a'))));
+}
+
 TEST_F(SettingsRegistryTest, statusKeyFamiliesKnowTheirMembersOnly)
 {
     for (const char *key : {"suppressKV12", "suppressWD7", "suppressKVabc"})

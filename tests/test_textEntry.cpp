@@ -187,16 +187,70 @@ TEST_F(EntryTest, theOkKeyAndTheSaveButtonStoreAlikeAndBothCancelsStoreNothing)
 
 TEST_F(EntryTest, aTextSettingClearedAndSavedBecomesTheEmptyText)
 {
-    G.config.set(QStringLiteral("collectionIP"), QStringLiteral("192.168.1.20"));
-    OptionRow *row = page(OptionItem::textInput(QStringLiteral("Address"), QStringLiteral("collectionIP")));
+    G.config.set(QStringLiteral("wendaryLocale"), QStringLiteral("en-GB"));
+    OptionRow *row = page(OptionItem::textInput(QStringLiteral("Locale"), QStringLiteral("wendaryLocale")));
     TextEntryOverlay *entry = edit(row);
     ASSERT_NE(entry, nullptr);
     press(entry, QStringLiteral("clear"));
     press(entry, QStringLiteral("save"));
     settle();
-    EXPECT_EQ(G.config.value(QStringLiteral("collectionIP")), QJsonValue(QString()));
-    EXPECT_EQ(savedValue(QStringLiteral("collectionIP")), QJsonValue(QString()));
+    EXPECT_EQ(G.config.value(QStringLiteral("wendaryLocale")), QJsonValue(QString()));
+    EXPECT_EQ(savedValue(QStringLiteral("wendaryLocale")), QJsonValue(QString()));
     EXPECT_EQ(row->labelObject->text(), QString());
+}
+
+TEST_F(EntryTest, aPortOrAddressTheLinksCannotUseKeepsTheOldValueWithAWarning)
+{
+    struct Case {
+        const char *edge;
+        const char *field;
+        QStringList keys; // typed after "clear"
+        bool stored;
+    };
+    const QString dot = QStringLiteral(".");
+    const Case cases[] = {
+        {"portZero", "port", {"0"}, false},
+        {"portAbove65535", "port", {"6", "5", "5", "3", "6"}, false},
+        {"portWithAFraction", "port", {"8", dot, "5"}, false},
+        {"portHighest", "port", {"6", "5", "5", "3", "5"}, true},
+        {"portLowest", "port", {"1"}, true},
+        {"collectionPortAbove65535", "collectionPort", {"9", "9", "9", "9", "9", "9"}, false},
+        {"addressOctetAbove255", "szTillIPAddress", {"1", "9", "2", dot, "1", "6", "8", dot, "1", dot, "3", "0", "0"}, false},
+        {"addressOfThreeParts", "szTillIPAddress", {"1", "0", dot, "0", dot, "1"}, false},
+        {"addressEmpty", "szTillIPAddress", {}, false},
+        {"addressTrailingDot", "collectionIP", {"1", "0", dot, "0", dot, "0", dot, "1", dot}, false},
+        {"addressFourOctets", "szTillIPAddress", {"1", "0", dot, "0", dot, "0", dot, "9"}, true},
+        {"collectionAddressFourOctets", "collectionIP", {"1", "7", "2", dot, "1", "6", dot, "0", dot, "2"}, true},
+    };
+    for (const Case &c : cases) {
+        plat::removeFile(plat::pathFor(kConfigFile));
+        const QString field = QString::fromLatin1(c.field);
+        const bool isPort = field.endsWith(QLatin1String("ort"));
+        const QJsonValue old = isPort ? QJsonValue(5559) : QJsonValue(QStringLiteral("10.1.1.1"));
+        G.config.set(field, old);
+        OptionRow *row = page(OptionItem::textInput(QStringLiteral("Link"), field));
+        LogCapture log;
+        TextEntryOverlay *entry = edit(row);
+        ASSERT_NE(entry, nullptr) << c.edge;
+        press(entry, QStringLiteral("clear"));
+        type(entry, c.keys);
+        const QString typed = c.keys.join(QString());
+        type(entry, {QStringLiteral("OK")});
+        settle();
+        if (c.stored) {
+            const QJsonValue now = isPort ? QJsonValue(typed.toDouble()) : QJsonValue(typed);
+            EXPECT_EQ(G.config.value(field), now) << c.edge;
+            EXPECT_EQ(savedValue(field), now) << c.edge;
+            EXPECT_EQ(row->labelObject->text(), typed) << c.edge;
+            EXPECT_FALSE(log.log().contains(QStringLiteral("WARNING: "))) << c.edge;
+            continue;
+        }
+        EXPECT_EQ(G.config.value(field), old) << c.edge;
+        EXPECT_FALSE(saved()) << c.edge;
+        EXPECT_EQ(row->labelObject->text(), menus::shownValue(old, false)) << c.edge;
+        EXPECT_TRUE(log.log().contains(QStringLiteral("WARNING: '") + typed + QLatin1Char('\''))) << c.edge;
+        EXPECT_TRUE(log.log().contains(field + QStringLiteral(" keeps ") + menus::shownValue(old, false))) << c.edge;
+    }
 }
 
 TEST_F(EntryTest, aTextThatIsNoNumberKeepsTheNumberSettingWithAWarning)

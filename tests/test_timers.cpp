@@ -205,7 +205,7 @@ TEST_F(TimerTest, alertSoundsOnceAtTheMomentTimeIsUp)
         int alerts;
     };
     for (const Row &r : {Row{"countingUp", false, 1190, 7, 1}, Row{"countingDown", true, 10, 7, 1},
-                         Row{"soundSetToNone", false, 1190, 1, 0}, Row{"soundOutOfList", true, 10, 42, 0}}) {
+                         Row{"soundSetToNone", false, 1190, 1, 0}, Row{"soundOutOfListIsTheBuiltInAlert", true, 10, 42, 1}}) {
         G.orderData.clear();
         sounds->starts.clear();
         sounds->finishAll();

@@ -133,6 +133,74 @@ int choiceNumber(const Config &config, const QString &key, int count)
     return int(builtIn(key).toDouble());
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
+}
+
+bool isHostLabel(const QString &label)
+{
+    if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        return false;
+    return std::all_of(label.begin(), label.end(), [](QChar c) {
+        return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+               || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('-');
+    });
+}
+
+} // namespace
+
+bool isIPv4Address(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString &p) { return allDigits(p) && p.size() <= 3 && p.toInt() <= 255; });
+}
+
+bool isHostName(const QString &text)
+{
+    QString name = text;
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    const QStringList labels = name.split(QLatin1Char('.'));
+    return std::all_of(labels.begin(), labels.end(), isHostLabel) && !allDigits(labels.back());
+}
+
+std::optional<QString> unusable(const QString &key, const QJsonValue &v)
+{
+    const Row *row = find(key);
+    if (!row)
+        return std::nullopt;
+    switch (row->accepts) {
+    case Accepts::Anything:
+        break;
+    case Accepts::Port: {
+        const double n = v.toDouble(-1);
+        if (!v.isDouble() || n != std::floor(n) || n < 1 || n > 65535)
+            return QStringLiteral("is no port from 1 to 65535");
+        break;
+    }
+    case Accepts::HostAddress: {
+        const QString address = v.toString().trimmed();
+        if (!v.isString() || (!isIPv4Address(address) && !isHostName(address)))
+            return QStringLiteral("is neither an IPv4 address nor a host name");
+        break;
+    }
+    }
+    return std::nullopt;
+}
+
 } // namespace settings
 
 bool isSecretKey(const QString &key)

@@ -86,6 +86,13 @@ double bounded(const Config &config, const QString &key);
 // the value held when it is a whole number of the list, else the built-in
 // value, since a settings file may hold anything.
 int choiceNumber(const Config &config, const QString &key, int count);
+// Why a value typed for a setting cannot be used ("is no port from 1 to
+// 65535"); nothing when the setting can take it.
+std::optional<QString> unusable(const QString &key, const QJsonValue &v);
+bool isIPv4Address(const QString &text);
+// A name of letters, digits and hyphens in dot-separated labels, as a
+// resolver looks it up; a name of digits and dots only is none.
+bool isHostName(const QString &text);
 
 } // namespace settings
 

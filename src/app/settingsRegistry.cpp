@@ -70,10 +70,10 @@ std::vector<Row> table()
         flag("changed", false),
         number("lastSessionStartTime", [] { return QJsonValue(double(plat::clock().epochSeconds())); }),
         // Sounds. The volume and channel bounds of the sound page are fields of G.
-        number("selectedSound", 2).pageLimits(1, 8),
+        number("selectedSound", 2).listIndex(8),
         number("soundVolume", 80),
         number("audioChannels", 3),
-        number("selectedMaxTimeSound", 7).pageLimits(1, 8),
+        number("selectedMaxTimeSound", 7).listIndex(8),
         // Screen pacing, demo tickets and archive.
         number("sceneDelay", 10).bounds({"sceneDelayMin", 10}, {"sceneDelayMax", 500}),
         number("numberDemoTickets", 3).bounds({"minDemoTickets", 1}, {"maxDemoTickets", 100}),
@@ -86,8 +86,8 @@ std::vector<Row> table()
         flag("customBackgroundEnabled", false),
         flag("customLogoEnabled", false),
         // Till link.
-        text("szTillIPAddress", "127.0.0.1"),
-        number("port", 5559),
+        text("szTillIPAddress", "127.0.0.1").accepting(Accepts::HostAddress),
+        number("port", 5559).accepting(Accepts::Port),
         number("nShortTimeout", 4.5),
         number("nGetDataTimeout", 8),
         number("receiveTimerInterval", 20),
@@ -201,8 +201,8 @@ std::vector<Row> table()
         // Item text, collection display and customer information.
         flag("useAltItemText", false),
         flag("collectionEnabled", false),
-        text("collectionIP", "127.0.0.1"),
-        number("collectionPort", 8080),
+        text("collectionIP", "127.0.0.1").accepting(Accepts::HostAddress),
+        number("collectionPort", 8080).accepting(Accepts::Port),
         flag("customerInfoSettingsName", true),
         flag("customerInfoSettingsAddress", true),
         flag("customerInfoSettingsPhone", true),
@@ -292,6 +292,12 @@ Row &Row::listIndex(int entries)
 {
     indexesList = true;
     return pageLimits(1, entries);
+}
+
+Row &Row::accepting(Accepts what)
+{
+    accepts = what;
+    return *this;
 }
 
 Row &Row::writtenAtRunTime()

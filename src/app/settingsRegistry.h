@@ -38,6 +38,13 @@ enum class Scope {
     PerStatusKey,
 };
 
+// What a value typed for the setting must be for the setting to take it.
+enum class Accepts {
+    Anything,
+    Port,        // a whole number from 1 to 65535
+    HostAddress, // an IPv4 address in dotted decimal, or a host name
+};
+
 // A built-in value that depends on the shared state when the record is
 // built (the themes, the option lists, the screen size, the clock).
 using Compute = QJsonValue (*)();
@@ -53,6 +60,7 @@ struct Row {
     BoundKey max;
     std::optional<int> lowestOnPage; // the fixed limits of the page that edits it
     std::optional<int> highestOnPage;
+    Accepts accepts = Accepts::Anything;
     Scope scope = Scope::BuiltIn;
     // The number chooses an entry of a list (a title type): one outside
     // its page's limits names no entry and reads as the built-in value.
@@ -62,6 +70,7 @@ struct Row {
     Row &pageLimits(int lowest, int highest);
     // Page limits that are the entries of a list, from 1 to `entries`.
     Row &listIndex(int entries);
+    Row &accepting(Accepts what);
     Row &writtenAtRunTime();
     Row &perStatusKey();
 

@@ -301,8 +301,10 @@ enum class Entry { Saved, Cancelled };
 // Ends an entry: hides the overlay, stores a saved value in the setting and
 // writes the settings file at once, and destroys the keyboard. `value` is
 // the typed text, or nothing when a password entry keeps the stored
-// password. A setting that holds a number takes the text as a number; text
-// that is no number keeps the setting as it was, with a "WARNING: " line.
+// password. A setting that holds a number takes the text as a number. Text
+// that is no number, or a value the setting cannot use (a port outside 1 to
+// 65535, an address that is neither IPv4 nor a host name), keeps the setting
+// as it was, with a "WARNING: " line, and the value text shows it again.
 // `caller` is printed to the console.
 void closeOverlay(const std::optional<QString> &value, const QString &field, plat::TextItem *textLabel, Entry entry,
                   const QString &caller, bool isPassword);

@@ -23,6 +23,11 @@ void write(const QString &key, const QJsonValue &v)
     G.config.set(QStringLiteral("changed"), true);
 }
 
+std::optional<QString> unusable(const QString &key, const QJsonValue &v)
+{
+    return settings::unusable(key, v);
+}
+
 std::optional<settings::Range> range(const QString &key)
 {
     return settings::range(G.config, key);

@@ -22,6 +22,8 @@ bool holdsNumber(const QString &key);
 // Writes the setting and marks the settings changed, as the bound controls
 // do. Nothing is saved.
 void write(const QString &key, const QJsonValue &v);
+// Why a typed value cannot be the setting; nothing when it can.
+std::optional<QString> unusable(const QString &key, const QJsonValue &v);
 // The range of a number setting: its bound keys as `config` holds them,
 // else the fixed limits of its page.
 std::optional<settings::Range> range(const QString &key);

@@ -98,19 +98,27 @@ void closeOverlay(const std::optional<QString> &value, const QString &field, pla
         return;
     }
     const QJsonValue before = setting::value(field);
+    const bool secret = isPassword || isSecretKey(field);
+    // The old value stays, and the value text shows it again.
+    auto refuse = [&](const QString &why) {
+        const QString typed = secret ? logging::kMasked : QLatin1Char('\'') + *value + QLatin1Char('\'');
+        lprint(tag() + QStringLiteral("WARNING: ") + typed + QLatin1Char(' ') + why + QStringLiteral(": ") + field +
+               QStringLiteral(" keeps ") + (secret ? logging::kMasked : shownValue(before, false)));
+        if (textLabel)
+            textLabel->setText(shownValue(before, isPassword));
+    };
     QJsonValue stored(*value);
     if (setting::holdsNumber(field)) {
         const std::optional<double> n = typedNumber(*value);
         if (!n) {
-            const bool secret = isPassword || isSecretKey(field);
-            const QString typed = secret ? logging::kMasked : QLatin1Char('\'') + *value + QLatin1Char('\'');
-            lprint(tag() + QStringLiteral("WARNING: ") + typed + QStringLiteral(" is not a number: ") + field +
-                   QStringLiteral(" keeps ") + (secret ? logging::kMasked : shownValue(before, false)));
-            if (textLabel)
-                textLabel->setText(shownValue(before, isPassword));
+            refuse(QStringLiteral("is not a number"));
             return;
         }
         stored = *n;
+    }
+    if (const std::optional<QString> why = setting::unusable(field, stored)) {
+        refuse(*why);
+        return;
     }
     if (textLabel)
         textLabel->setText(isPassword ? QString(value->size(), QLatin1Char('*')) : *value);
