@@ -159,6 +159,8 @@ struct OptionItem {
     OptionItem &bounds(double lowest, double highest);
     OptionItem &labels(std::function<QString(int value)> textOf);
     OptionItem &valueTexts(const QString &onText, const QString &offText);
+    // The value texts "ON" and "OFF" of the language table.
+    OptionItem &onOffTexts();
     OptionItem &inGroup(const QString &group);
     OptionItem &keyboard(const QString &mode, KeyboardParams params = {});
     OptionItem &password();
@@ -312,6 +314,15 @@ void closeOverlay(const std::optional<QString> &value, const QString &field, pla
 // The text a value text shows for a setting's value: the value as text, or
 // one "*" per character for a password.
 QString shownValue(const QJsonValue &value, bool isPassword);
+
+// -- the sound page --
+
+// The press handler of the sound page's steppers: a step stores the
+// stepper's value, an entry of `soundFiles`, and drops the sound loaded
+// last; every press, at an end of the list too, plays the chosen entry as a
+// preview at the current volume ("NONE" plays nothing), and the value text
+// shows its label.
+bool soundSelectHandler(const StepperPress &press);
 
 // -- menu tables --
 

@@ -1,5 +1,6 @@
 #include "modules/menuConfigs.h"
 
+#include "modules/language.h"
 #include "modules/menuConfigs/controls.h"
 #include "modules/menuConfigs/setting.h"
 
@@ -137,6 +138,11 @@ OptionItem &OptionItem::valueTexts(const QString &onText, const QString &offText
     off = offText;
     hasValueText = true;
     return *this;
+}
+
+OptionItem &OptionItem::onOffTexts()
+{
+    return valueTexts(language::text(104), language::text(103));
 }
 
 OptionItem &OptionItem::inGroup(const QString &group)
