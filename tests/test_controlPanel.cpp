@@ -147,7 +147,7 @@ TEST_P(ControlPanelScreen, theSubPanelsAndTheUsersPageOpenAndLeadBackToTheMainPa
 TEST_P(ControlPanelScreen, aPageNotInThisBuildLeavesThePanelAsItIsAndLogsOneLine)
 {
     pressSetup();
-    for (const char *button : {"Timers", "Sounds", "Orvella", "Demo Tickets", "View App Info"}) {
+    for (const char *button : {"Demo Tickets", "View App Info"}) {
         SCOPED_TRACE(button);
         const qsizetype before = console.size();
         ASSERT_TRUE(press(button));

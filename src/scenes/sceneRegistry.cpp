@@ -7,8 +7,10 @@
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/deviceAssign.h"
 #include "scenes/controlPanel/orderGridSetup.h"
+#include "scenes/controlPanel/orvellaSetup.h"
 #include "scenes/controlPanel/panels.h"
 #include "scenes/controlPanel/pegging.h"
+#include "scenes/controlPanel/printSetup.h"
 #include "scenes/controlPanel/quickLayout.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
@@ -18,6 +20,7 @@
 #include "scenes/controlPanel/ticketTextOptions.h"
 #include "scenes/controlPanel/toolbarSetup.h"
 #include "scenes/controlPanel/userOptions.h"
+#include "scenes/controlPanel/wendarySetup.h"
 #include "scenes/null.h"
 #include "scenes/orderSummary.h"
 #include "scenes/orders.h"
@@ -97,9 +100,9 @@ const std::vector<SceneInfo> &registry()
         Row(kColorTicketsMenu).backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
         Row(kColorTickets).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
         Row(kSoundsMenu).toolbar(ButtonSet::SettingsPages),
-        Row(kOrvellaSetup).toolbar(ButtonSet::SettingsPages),
-        Row(kWendarySetup).toolbar(ButtonSet::SettingsPages),
-        Row(kPrintSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kOrvellaSetup).builds<OrvellaSetupScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kWendarySetup).builds<WendarySetupScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kPrintSetup).builds<PrintSetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kDemoData).toolbar(ButtonSet::SettingsPages),
         Row(kLoadSaveConfig).toolbar(ButtonSet::SettingsPages),
         Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
