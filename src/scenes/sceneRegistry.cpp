@@ -12,12 +12,14 @@
 #include "scenes/controlPanel/pegging.h"
 #include "scenes/controlPanel/printSetup.h"
 #include "scenes/controlPanel/quickLayout.h"
+#include "scenes/controlPanel/soundsMenu.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
 #include "scenes/controlPanel/ticketFooterOptions.h"
 #include "scenes/controlPanel/ticketHeaderOptions.h"
 #include "scenes/controlPanel/ticketSortOptions.h"
 #include "scenes/controlPanel/ticketTextOptions.h"
+#include "scenes/controlPanel/timerOptions.h"
 #include "scenes/controlPanel/toolbarSetup.h"
 #include "scenes/controlPanel/userOptions.h"
 #include "scenes/controlPanel/wendarySetup.h"
@@ -96,10 +98,10 @@ const std::vector<SceneInfo> &registry()
         Row(kTicketVisualMenu).builds<TicketPanelScene>().backTo(kNewSetup).locked().toolbar(ButtonSet::LayoutPages),
         Row(kUserOptions).builds<UserOptionsScene>().backTo(kNewSetup).outsideSceneList(),
 
-        Row(kTimerOptions).toolbar(ButtonSet::SettingsPages),
+        Row(kTimerOptions).builds<TimerOptionsScene>().toolbar(ButtonSet::SettingsPages),
         Row(kColorTicketsMenu).backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
         Row(kColorTickets).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
-        Row(kSoundsMenu).toolbar(ButtonSet::SettingsPages),
+        Row(kSoundsMenu).builds<SoundsMenuScene>().toolbar(ButtonSet::SettingsPages),
         Row(kOrvellaSetup).builds<OrvellaSetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kWendarySetup).builds<WendarySetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kPrintSetup).builds<PrintSetupScene>().toolbar(ButtonSet::SettingsPages),
