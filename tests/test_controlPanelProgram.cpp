@@ -44,51 +44,14 @@ int panelTealPixels(const QImage &img)
     return n;
 }
 
-// The centre of the toolbar's button at the bottom right corner of the
-// screen: SETUP on the orders screen. Found as the box of the buttons' face
-// colour in that corner, which no other button reaches.
-std::optional<QPoint> setupButtonCentre(const QImage &img)
-{
-    QRect box;
-    for (int y = img.height() - 200; y < img.height(); ++y) {
-        for (int x = img.width() - 150; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qGreen(c) > qRed(c) + 30 && qBlue(c) > qRed(c) + 30 && qGreen(c) < 120)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    if (box.width() < 40 || box.height() < 40)
-        return std::nullopt;
-    return box.center();
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-QImage awaitImage(const QProcessEnvironment &env, const std::function<bool(const QImage &)> &wanted)
-{
-    QImage img;
-    for (const QDeadlineTimer until(15000); !until.hasExpired(); QThread::msleep(200)) {
-        const std::optional<QByteArray> dump = runClient(env, "xwd", {QStringLiteral("-root"), QStringLiteral("-silent")});
-        img = dump ? fromXwd(*dump) : QImage();
-        if (!img.isNull() && wanted(img))
-            break;
-    }
-    return img;
-}
-
 } // namespace
 
 TEST(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
 {
     if (const QString missing = missingTool({"Xvfb", "xdotool", "xwd"}); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed (tools/deps.sh installs it)";
-    const QString tillPath = QFileInfo(programPath()).dir().filePath(QStringLiteral("tools/fake-till/fake-till"));
     ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
-    ASSERT_TRUE(QFileInfo(tillPath).isExecutable()) << tillPath.toStdString();
+    ASSERT_TRUE(QFileInfo(fakeTillPath()).isExecutable()) << fakeTillPath().toStdString();
     if (!orderPortFree())
         GTEST_SKIP() << "port 9100 is taken on this machine (a display is running)";
 
@@ -102,21 +65,11 @@ TEST(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
     const quint16 tillPort = freePort();
     ASSERT_NE(tillPort, 0);
     QProcess till;
-    ASSERT_TRUE(startWithConsole(till, tillPath,
-                                 {QStringLiteral("--port"), QString::number(tillPort), QStringLiteral("--password"),
-                                  QStringLiteral("1234"), QStringLiteral("--folder"),
-                                  QStringLiteral(PLV_SOURCE_DIR "/tools/fake-till/sample")},
-                                 QProcessEnvironment::systemEnvironment()));
+    ASSERT_TRUE(startFakeTill(till, tillPort));
     Console tillConsole(till);
     ASSERT_TRUE(tillConsole.waitFor(QString::number(tillPort), 1, QDeadlineTimer(5000))) << tillConsole.text().toStdString();
 
-    const QString docs = home.path() + QStringLiteral("/data/Plovara");
-    ASSERT_TRUE(QDir().mkpath(docs));
-    QFile settings(docs + QStringLiteral("/KVconfig.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QJsonDocument(QJsonObject{{"szTillIPAddress", "127.0.0.1"}, {"port", tillPort}, {"szPassword", "1234"}})
-                       .toJson());
-    settings.close();
+    ASSERT_FALSE(writeTillLinkSettings(home.path(), tillPort).isEmpty());
 
     QProcess display;
     ASSERT_TRUE(startWithConsole(display, programPath(), {}, x.programEnvironment(home.path())));
@@ -127,20 +80,18 @@ TEST(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
     ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.orders DIDSHOW"), 2, QDeadlineTimer(10000))) << tail();
 
     std::optional<QPoint> setup;
-    const QImage orders = awaitImage(xEnv, [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
+    const QImage orders = awaitScreen(xEnv, [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
     saveScreen(orders, QStringLiteral("program-orders-before-setup"));
     ASSERT_TRUE(setup) << "no SETUP button at the right edge";
     EXPECT_LT(panelTealPixels(orders), 500);
 
-    ASSERT_TRUE(runClient(xEnv, "xdotool",
-                          {QStringLiteral("mousemove"), QString::number(setup->x()), QString::number(setup->y()),
-                           QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(clickAt(xEnv, *setup));
     ASSERT_TRUE(console.waitFor(QStringLiteral("Setup Button was pressed"), 1, QDeadlineTimer(5000))) << tail();
     ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.newSetup DIDSHOW"), 1, QDeadlineTimer(5000))) << tail();
     EXPECT_TRUE(console.text().contains(QStringLiteral("SHOWING scene\tscenes.newSetup"))) << tail();
 
     // Thirteen teal squares, sampled every second pixel both ways: some 16 000.
-    const QImage panel = awaitImage(xEnv, [](const QImage &img) { return panelTealPixels(img) > 8000; });
+    const QImage panel = awaitScreen(xEnv, [](const QImage &img) { return panelTealPixels(img) > 8000; });
     const QString shot = saveScreen(panel, QStringLiteral("program-control-panel"));
     EXPECT_GT(panelTealPixels(panel), 8000) << "see " << shot.toStdString();
     // The heading bar, grey, across the top of the menu area.

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +18,36 @@ bool orderPortFree()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::AnyIPv4, kOrderPort);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+QString fakeTillPath()
+{
+    return QFileInfo(programPath()).dir().filePath(QStringLiteral("tools/fake-till/fake-till"));
+}
+
+bool startFakeTill(QProcess &till, quint16 port)
+{
+    return startWithConsole(till, fakeTillPath(),
+                            {QStringLiteral("--port"), QString::number(port), QStringLiteral("--password"),
+                             QStringLiteral("1234"), QStringLiteral("--folder"),
+                             QStringLiteral(PLV_SOURCE_DIR "/tools/fake-till/sample")},
+                            QProcessEnvironment::systemEnvironment());
+}
+
+QString writeTillLinkSettings(const QString &home, quint16 port)
+{
+    const QString docs = home + QStringLiteral("/data/Plovara");
+    QFile settings(docs + QStringLiteral("/KVconfig.json"));
+    if (!QDir().mkpath(docs) || !settings.open(QIODevice::WriteOnly))
+        return {};
+    const QJsonObject link{{"szTillIPAddress", "127.0.0.1"}, {"port", port}, {"szPassword", "1234"}};
+    return settings.write(QJsonDocument(link).toJson()) > 0 ? docs : QString();
 }
 
 QByteArray tillOrder(int consec, const QString &dish)

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtEndian>
 
 namespace plvtest {
@@ -66,6 +67,54 @@ QImage fromXwd(const QByteArray &dump)
         }
     }
     return img;
+}
+
+QImage awaitScreen(const QProcessEnvironment &env, const std::function<bool(const QImage &)> &wanted)
+{
+    QImage img;
+    for (const QDeadlineTimer until(15000); !until.hasExpired(); QThread::msleep(200)) {
+        const std::optional<QByteArray> dump = runClient(env, "xwd", {QStringLiteral("-root"), QStringLiteral("-silent")});
+        img = dump ? fromXwd(*dump) : QImage();
+        if (!img.isNull() && wanted(img))
+            break;
+    }
+    return img;
+}
+
+bool clickAt(const QProcessEnvironment &env, QPoint at)
+{
+    return runClient(env, "xdotool",
+                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
+QRect boxOf(const QImage &img, const QRect &area, const std::function<bool(QRgb)> &match, int step)
+{
+    QRect box;
+    const QRect within = area & img.rect();
+    for (int y = within.top(); y <= within.bottom(); y += step)
+        for (int x = within.left(); x <= within.right(); x += step)
+            if (match(img.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool nearColour(QRgb c, QRgb want, int tolerance)
+{
+    return qAbs(qRed(c) - qRed(want)) <= tolerance && qAbs(qGreen(c) - qGreen(want)) <= tolerance &&
+           qAbs(qBlue(c) - qBlue(want)) <= tolerance;
+}
+
+std::optional<QPoint> setupButtonCentre(const QImage &img)
+{
+    const QRect corner(img.width() - 150, img.height() - 200, 150, 200);
+    const QRect box = boxOf(img, corner, [](QRgb c) {
+        return qGreen(c) > qRed(c) + 30 && qBlue(c) > qRed(c) + 30 && qGreen(c) < 120;
+    });
+    if (box.width() < 40 || box.height() < 40)
+        return std::nullopt;
+    return box.center();
 }
 
 XServer::~XServer()
