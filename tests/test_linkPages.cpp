@@ -150,6 +150,29 @@ TEST_F(LinkPageTest, thePasswordIsNeverSeenNorLoggedWhileTypedOrAfterwards)
         EXPECT_FALSE(consoleText().contains(secret)) << secret.toStdString();
 }
 
+TEST_F(LinkPageTest, anEmptiedPasswordMakesTheNextRequestFailWithNoPasswordSet)
+{
+    std::unique_ptr<FakeTill> till = startTill(QStringLiteral(PLV_SOURCE_DIR "/tools/fake-till/sample"), QStringLiteral("1234"));
+    ASSERT_TRUE(till);
+    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
+    ASSERT_NE(edit(QStringLiteral("szPassword")), nullptr);
+    pressEntryButton(QStringLiteral("clear"));
+    type({QStringLiteral("OK")});
+    advance(300);
+    EXPECT_EQ(G.config.value(QStringLiteral("szPassword")), QJsonValue(QString()));
+    EXPECT_EQ(savedSettings().value(QStringLiteral("szPassword")), QJsonValue(QString()));
+    EXPECT_EQ(valueText(QStringLiteral("szPassword")), QString());
+
+    plat::kit::Button *sync = syncButton();
+    ASSERT_NE(sync, nullptr);
+    tap(centreOf(sync));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return logged(QStringLiteral("No Password Set")); }));
+    for (const FakeTill::Session &session : till->sessions())
+        EXPECT_FALSE(session.passwordSeen) << "no password line without a password";
+    EXPECT_TRUE(till->requests().isEmpty());
+}
+
 // -- the collection display page --
 
 TEST_F(LinkPageTest, beforeAnySyncTheCollectionPageEndsAfterItsLocale)
