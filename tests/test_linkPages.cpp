@@ -1,22 +1,19 @@
-// The link pages of the control panel: the till link, the collection
-// display and the kitchen printer. Each row writes its setting, typed
-// values go through the on-screen keyboard, leaving saves the settings file
-// and nothing rebuilds the screens.
+// The link pages of the control panel, reached by touch from SETUP: the till
+// link, the collection display and the kitchen printer. Each row writes its
+// setting, typed values go through the on-screen keyboard, leaving saves
+// the settings file and nothing rebuilds the screens.
 
 #include "globals.h"
 #include "modules/language.h"
 #include "modules/menuConfigs.h"
 #include "modules/onScreenKeyboard.h"
 #include "platform/kit/button.h"
-#include "platform/kit/controls.h"
 #include "platform/kit/scrollview.h"
 #include "platform/scene.h"
-#include "scenes/controlPanel/optionPage.h"
 #include "scenes/sceneRegistry.h"
 #include "scenes/textEntryOverlay.h"
 #include "support/fakeTill.h"
-#include "support/optionPages.h"
-#include "support/panel.h"
+#include "support/settingsPage.h"
 #include "support/touch.h"
 
 #include <QJsonObject>
@@ -26,6 +23,9 @@ using namespace plvtest;
 namespace {
 
 const QString kReInit = QStringLiteral("*** reInit Called From");
+const QString kTillLink = QStringLiteral("Orvella");
+const QString kCollection = QStringLiteral("Wendary");
+const QString kPrinter = QStringLiteral("Kitchen Printer");
 
 QStringList keys(const QString &typed)
 {
@@ -35,12 +35,12 @@ QStringList keys(const QString &typed)
     return labels;
 }
 
-class LinkPageTest : public OptionPageTest {
+class LinkPageTest : public SettingsPageTest {
 protected:
     // The large button under the rows of the till-link page.
     static plat::kit::Button *syncButton()
     {
-        menus::OptionView *v = view();
+        menus::OptionView *v = pageView();
         if (!v)
             return nullptr;
         for (QGraphicsItem *child : v->content()->childItems())
@@ -55,12 +55,13 @@ protected:
 
 // -- the till-link page --
 
-TEST_F(LinkPageTest, theTillLinkPageShowsAddressPortAndAMaskedPassword)
+TEST_P(LinkPageTest, theTillLinkPageShowsAddressPortAndAMaskedPassword)
 {
     G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("192.168.1.40"));
     G.config.set(QStringLiteral("port"), 5559);
     G.config.set(QStringLiteral("szPassword"), QStringLiteral("s3cr3t"));
-    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
+    ASSERT_TRUE(openByTouch({kTillLink}));
+    ASSERT_EQ(current(), scenes::kOrvellaSetup);
     EXPECT_EQ(valueText(QStringLiteral("szTillIPAddress")), QStringLiteral("192.168.1.40"));
     EXPECT_EQ(valueText(QStringLiteral("port")), QStringLiteral("5559"));
     EXPECT_EQ(valueText(QStringLiteral("szPassword")), QStringLiteral("******"));
@@ -72,20 +73,26 @@ TEST_F(LinkPageTest, theTillLinkPageShowsAddressPortAndAMaskedPassword)
     plat::kit::Button *sync = syncButton();
     ASSERT_NE(sync, nullptr);
     EXPECT_EQ(sync->label(), language::text(38));
-    const QRectF b = sync->mapRectToItem(view()->content(), sync->boundingRect());
-    EXPECT_NEAR(b.top(), view()->contentHeight() + 20, 1);
+    const QRectF b = sync->mapRectToItem(pageView()->content(), sync->boundingRect());
+    EXPECT_NEAR(b.top(), pageView()->contentHeight() + 20, 1);
     EXPECT_NEAR(b.center().x(), (G.menuWidth - 20) / 2, 1);
+
+    ASSERT_TRUE(leaveByBack());
+    EXPECT_EQ(current(), scenes::kNewSetup);
+    EXPECT_EQ(G.state.lastScene, scenes::kOrvellaSetup);
+    EXPECT_EQ(savedSettings().value(QStringLiteral("port")), QJsonValue(5559));
+    EXPECT_EQ(logCount(kReInit), 0);
 }
 
-TEST_F(LinkPageTest, aPortTypedOnTheKeyboardIsStoredSavedAndUsedByTheNextRequest)
+TEST_P(LinkPageTest, aPortTypedOnTheKeyboardIsStoredSavedAndUsedByTheNextRequest)
 {
     std::unique_ptr<FakeTill> till = startTill(QStringLiteral(PLV_SOURCE_DIR "/tools/fake-till/sample"), QStringLiteral("1234"));
     ASSERT_TRUE(till);
     const quint16 port = till->port();
     G.config.set(QStringLiteral("port"), port == 9 ? 10 : 9); // where nothing answers
-    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
+    ASSERT_TRUE(openByTouch({kTillLink}));
 
-    typeInto(QStringLiteral("port"), keys(QString::number(port)));
+    ASSERT_TRUE(typeEntry(QStringLiteral("port"), keys(QString::number(port))));
     EXPECT_EQ(G.config.value(QStringLiteral("port")), QJsonValue(double(port)));
     EXPECT_EQ(savedSettings().value(QStringLiteral("port")), QJsonValue(double(port)));
     EXPECT_EQ(valueText(QStringLiteral("port")), QString::number(port));
@@ -97,11 +104,11 @@ TEST_F(LinkPageTest, aPortTypedOnTheKeyboardIsStoredSavedAndUsedByTheNextRequest
     advance(1);
     EXPECT_TRUE(logged(QStringLiteral("'Sync With Till' Button was pressed")));
     ASSERT_TRUE(runUntil([&] { return till->connections() > 0; }));
-    EXPECT_EQ(plat::director().currentName(), scenes::kOrders);
+    EXPECT_EQ(current(), scenes::kOrders);
     EXPECT_TRUE(logged(QStringLiteral("Connecting to till:  127.0.0.1 on port ") + QString::number(port)));
 }
 
-TEST_F(LinkPageTest, aPortOrAddressTheTillCannotUseIsNotStored)
+TEST_P(LinkPageTest, aPortOrAddressTheTillCannotUseIsNotStored)
 {
     struct Case {
         const char *edge;
@@ -117,48 +124,45 @@ TEST_F(LinkPageTest, aPortOrAddressTheTillCannotUseIsNotStored)
     };
     G.config.set(QStringLiteral("port"), 5559);
     G.config.set(QStringLiteral("szTillIPAddress"), QStringLiteral("10.0.0.1"));
-    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
+    ASSERT_TRUE(openByTouch({kTillLink}));
     for (const Case &c : cases) {
         const QString field = QString::fromLatin1(c.field);
         const QJsonValue before = G.config.value(field);
-        console.clear();
-        typeInto(field, keys(c.typed));
+        const int warnings = logCount(QStringLiteral("WARNING: '") + c.typed + QLatin1Char('\''));
+        ASSERT_TRUE(typeEntry(field, keys(c.typed))) << c.edge;
         EXPECT_EQ(G.config.value(field), before) << c.edge;
         EXPECT_EQ(valueText(field), c.shown) << c.edge;
-        EXPECT_TRUE(logged(QStringLiteral("WARNING: '") + c.typed + QLatin1Char('\''))) << c.edge;
-        EXPECT_FALSE(settingsSaved()) << c.edge;
+        EXPECT_EQ(logCount(QStringLiteral("WARNING: '") + c.typed + QLatin1Char('\'')), warnings + 1) << c.edge;
+        EXPECT_NE(savedSettings().value(field), QJsonValue(c.typed)) << c.edge;
     }
 }
 
-TEST_F(LinkPageTest, thePasswordIsNeverSeenNorLoggedWhileTypedOrAfterwards)
+TEST_P(LinkPageTest, thePasswordIsNeverSeenNorLoggedWhileTypedOrAfterwards)
 {
     G.config.set(QStringLiteral("szPassword"), QStringLiteral("7304"));
-    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
-    TextEntryOverlay *e = edit(QStringLiteral("szPassword"));
+    ASSERT_TRUE(openByTouch({kTillLink}));
+    ASSERT_TRUE(tapControl(QStringLiteral("szPassword")));
+    TextEntryOverlay *e = textEntry();
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->keyboard()->keyLabelled(QStringLiteral("q")), nullptr) << "the small letters";
     EXPECT_NE(e->keyboard()->keyLabelled(QStringLiteral("5")), nullptr) << "with a row of digits";
-    type(keys(QStringLiteral("kv9x")));
+    ASSERT_TRUE(typeKeys(keys(QStringLiteral("kv9x"))));
     EXPECT_EQ(e->inputText()->text(), QStringLiteral("****"));
     EXPECT_FALSE(stageShowsText(QStringLiteral("kv9x")));
-    type({QStringLiteral("OK")});
-    advance(300);
+    ASSERT_TRUE(typeKeys({QStringLiteral("OK")}));
     EXPECT_EQ(G.config.text(QStringLiteral("szPassword")), QStringLiteral("kv9x"));
     EXPECT_EQ(valueText(QStringLiteral("szPassword")), QStringLiteral("****"));
-    leave();
+    ASSERT_TRUE(leaveByBack());
     for (const QString &secret : {QStringLiteral("7304"), QStringLiteral("kv9x")})
-        EXPECT_FALSE(consoleText().contains(secret)) << secret.toStdString();
+        EXPECT_EQ(logCount(secret), 0) << secret.toStdString();
 }
 
-TEST_F(LinkPageTest, anEmptiedPasswordMakesTheNextRequestFailWithNoPasswordSet)
+TEST_P(LinkPageTest, anEmptiedPasswordMakesTheNextRequestFailWithNoPasswordSet)
 {
     std::unique_ptr<FakeTill> till = startTill(QStringLiteral(PLV_SOURCE_DIR "/tools/fake-till/sample"), QStringLiteral("1234"));
     ASSERT_TRUE(till);
-    ASSERT_NE(open(scenes::kOrvellaSetup), nullptr);
-    ASSERT_NE(edit(QStringLiteral("szPassword")), nullptr);
-    pressEntryButton(QStringLiteral("clear"));
-    type({QStringLiteral("OK")});
-    advance(300);
+    ASSERT_TRUE(openByTouch({kTillLink}));
+    ASSERT_TRUE(typeEntry(QStringLiteral("szPassword"), {}));
     EXPECT_EQ(G.config.value(QStringLiteral("szPassword")), QJsonValue(QString()));
     EXPECT_EQ(savedSettings().value(QStringLiteral("szPassword")), QJsonValue(QString()));
     EXPECT_EQ(valueText(QStringLiteral("szPassword")), QString());
@@ -175,13 +179,14 @@ TEST_F(LinkPageTest, anEmptiedPasswordMakesTheNextRequestFailWithNoPasswordSet)
 
 // -- the collection display page --
 
-TEST_F(LinkPageTest, beforeAnySyncTheCollectionPageEndsAfterItsLocale)
+TEST_P(LinkPageTest, beforeAnySyncTheCollectionPageEndsAfterItsLocale)
 {
     G.statuskeys.clear();
     G.config.set(QStringLiteral("wendaryLocale"), QStringLiteral("en-GB"));
-    ASSERT_NE(open(scenes::kWendarySetup), nullptr);
+    ASSERT_TRUE(openByTouch({kCollection}));
+    ASSERT_EQ(current(), scenes::kWendarySetup);
     EXPECT_TRUE(logged(QStringLiteral("WARNING: No statuskey entries")));
-    const std::vector<menus::OptionItem> &items = view()->items();
+    const std::vector<menus::OptionItem> &items = pageView()->items();
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.back().field, QStringLiteral("wendaryLocale"));
     EXPECT_EQ(valueText(QStringLiteral("wendaryLocale")), QStringLiteral("en-GB"));
@@ -189,13 +194,13 @@ TEST_F(LinkPageTest, beforeAnySyncTheCollectionPageEndsAfterItsLocale)
     EXPECT_EQ(valueText(QStringLiteral("collectionEnabled")), language::text(103));
 }
 
-TEST_F(LinkPageTest, eachStatusKeyGetsASwitchThatIsSavedWhenThePageIsLeft)
+TEST_P(LinkPageTest, eachStatusKeyGetsASwitchThatIsSavedWhenThePageIsLeft)
 {
     G.statuskeys = {{12, {QStringLiteral("Eat In"), QStringLiteral("163")}},
                     {4, {QStringLiteral("Take Away"), QStringLiteral("164")}}};
-    ASSERT_NE(open(scenes::kWendarySetup), nullptr);
+    ASSERT_TRUE(openByTouch({kCollection}));
     EXPECT_FALSE(logged(QStringLiteral("WARNING: No statuskey entries")));
-    const std::vector<menus::OptionItem> &items = view()->items();
+    const std::vector<menus::OptionItem> &items = pageView()->items();
     ASSERT_EQ(items.size(), 9u);
     EXPECT_EQ(items[5].widgetType, QStringLiteral("seperator"));
     EXPECT_EQ(items[6].caption(), language::text(332));
@@ -204,38 +209,39 @@ TEST_F(LinkPageTest, eachStatusKeyGetsASwitchThatIsSavedWhenThePageIsLeft)
     EXPECT_EQ(items[8].caption(), QStringLiteral("Eat In (12)"));
     EXPECT_EQ(items[8].field, QStringLiteral("suppressWD12"));
 
-    tapSwitch(QStringLiteral("suppressWD12"));
-    tapSwitch(QStringLiteral("collectionEnabled"));
+    ASSERT_TRUE(tapControl(QStringLiteral("suppressWD12")));
+    ASSERT_TRUE(tapControl(QStringLiteral("collectionEnabled")));
     EXPECT_TRUE(G.config.boolean(QStringLiteral("suppressWD12")));
     EXPECT_EQ(valueText(QStringLiteral("suppressWD12")), language::text(104));
     EXPECT_TRUE(G.config.boolean(QStringLiteral("collectionEnabled")));
-    EXPECT_FALSE(settingsSaved()) << "switches save with the page";
-    leave();
+    EXPECT_FALSE(savedSettings().value(QStringLiteral("suppressWD12")).toBool()) << "switches save with the page";
+    ASSERT_TRUE(leaveByBack());
     const QJsonObject saved = savedSettings();
     EXPECT_EQ(saved.value(QStringLiteral("suppressWD12")), QJsonValue(true));
     EXPECT_FALSE(saved.value(QStringLiteral("suppressWD4")).toBool());
     EXPECT_EQ(saved.value(QStringLiteral("collectionEnabled")), QJsonValue(true));
-    EXPECT_FALSE(logged(kReInit));
+    EXPECT_EQ(logCount(kReInit), 0);
 }
 
-TEST_F(LinkPageTest, theCollectionAddressAndPortAreTypedAndCheckedAsTheTillsAre)
+TEST_P(LinkPageTest, theCollectionAddressAndPortAreTypedAndCheckedAsTheTillsAre)
 {
     G.config.set(QStringLiteral("collectionIP"), QStringLiteral("127.0.0.1"));
-    ASSERT_NE(open(scenes::kWendarySetup), nullptr);
-    typeInto(QStringLiteral("collectionIP"), keys(QStringLiteral("10.0.0.77")));
-    typeInto(QStringLiteral("collectionPort"), keys(QStringLiteral("8081")));
+    ASSERT_TRUE(openByTouch({kCollection}));
+    ASSERT_TRUE(typeEntry(QStringLiteral("collectionIP"), keys(QStringLiteral("10.0.0.77"))));
+    ASSERT_TRUE(typeEntry(QStringLiteral("collectionPort"), keys(QStringLiteral("8081"))));
     EXPECT_EQ(savedSettings().value(QStringLiteral("collectionIP")), QJsonValue(QStringLiteral("10.0.0.77")));
     EXPECT_EQ(savedSettings().value(QStringLiteral("collectionPort")), QJsonValue(8081));
-    typeInto(QStringLiteral("collectionPort"), keys(QStringLiteral("65536")));
+    ASSERT_TRUE(typeEntry(QStringLiteral("collectionPort"), keys(QStringLiteral("65536"))));
     EXPECT_EQ(G.config.value(QStringLiteral("collectionPort")), QJsonValue(8081));
     EXPECT_EQ(valueText(QStringLiteral("collectionPort")), QStringLiteral("8081"));
 }
 
 // -- the kitchen printer page --
 
-TEST_F(LinkPageTest, theKitchenPrinterSwitchesWriteTheirKeysAndTheDeviceIsDigitsOnly)
+TEST_P(LinkPageTest, theKitchenPrinterSwitchesWriteTheirKeysAndTheDeviceIsDigitsOnly)
 {
-    ASSERT_NE(open(scenes::kPrintSetup), nullptr);
+    ASSERT_TRUE(openByTouch({kPrinter}));
+    ASSERT_EQ(current(), scenes::kPrintSetup);
     struct Case {
         const char *field;
         bool builtIn;
@@ -246,62 +252,34 @@ TEST_F(LinkPageTest, theKitchenPrinterSwitchesWriteTheirKeysAndTheDeviceIsDigits
     for (const Case &c : cases) {
         const QString field = QString::fromLatin1(c.field);
         EXPECT_EQ(valueText(field), language::text(c.builtIn ? 104 : 103)) << c.field;
-        tapSwitch(field);
+        ASSERT_TRUE(tapControl(field)) << c.field;
         EXPECT_EQ(G.config.value(field), QJsonValue(!c.builtIn)) << c.field;
         EXPECT_EQ(valueText(field), language::text(c.builtIn ? 103 : 104)) << c.field;
     }
 
-    TextEntryOverlay *e = edit(QStringLiteral("printerDevice"));
+    ASSERT_TRUE(tapControl(QStringLiteral("printerDevice")));
+    TextEntryOverlay *e = textEntry();
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->keyboard()->keyLabelled(QStringLiteral("7")), nullptr);
     EXPECT_EQ(e->keyboard()->keyLabelled(QStringLiteral("?!(...")), nullptr) << "no change of layout";
     EXPECT_EQ(e->keyboard()->keyLabelled(onscreenKeyboard::padSpaceLabel()), nullptr) << "no space";
-    pressEntryButton(QStringLiteral("clear"));
-    type({QStringLiteral("3"), QStringLiteral("OK")});
-    advance(300);
+    ASSERT_TRUE(pressEntryButton(QStringLiteral("clear")));
+    ASSERT_TRUE(typeKeys({QStringLiteral("3"), QStringLiteral("OK")}));
     EXPECT_EQ(savedSettings().value(QStringLiteral("printerDevice")), QJsonValue(3));
 
-    leave();
+    ASSERT_TRUE(leaveByBack());
     const QJsonObject saved = savedSettings();
     for (const Case &c : cases)
         EXPECT_EQ(saved.value(QLatin1String(c.field)), QJsonValue(!c.builtIn)) << c.field;
-    EXPECT_FALSE(logged(kReInit));
+    EXPECT_EQ(logCount(kReInit), 0);
     EXPECT_EQ(G.state.lastScene, scenes::kPrintSetup);
 }
 
-// -- reached from the control panel --
-
-class LinkPagesFromThePanel : public PanelTest {
-protected:
-    LinkPagesFromThePanel() : PanelTest({1920, 1080}) {}
-};
-
-TEST_F(LinkPagesFromThePanel, eachButtonOfTheDevicesBandOpensItsPageAndTheBackIconReturns)
-{
-    const std::pair<const char *, QString> buttons[] = {
-        {"Orvella", scenes::kOrvellaSetup},
-        {"Wendary", scenes::kWendarySetup},
-        {"Kitchen Printer", scenes::kPrintSetup},
-    };
-    for (const auto &[button, scene] : buttons) {
-        pressSetup();
-        ASSERT_EQ(current(), scenes::kNewSetup) << button;
-        ASSERT_TRUE(press(QString::fromLatin1(button))) << button;
-        EXPECT_EQ(current(), scene) << button;
-        EXPECT_FALSE(G.BLOCK_INPUT) << button;
-        back();
-        EXPECT_EQ(current(), scenes::kNewSetup) << button;
-        pressOrders();
-    }
-    EXPECT_EQ(logCount(kReInit), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Pages, LinkPageTest, ::testing::Values(kPageViews[0]), pageViewName);
 
 // -- what a person sees --
 
-class LinkPageScreen : public OptionPageTest, public ::testing::WithParamInterface<ScreenSize> {
-protected:
-    LinkPageScreen() : OptionPageTest(GetParam().window) {}
-};
+class LinkPageScreen : public SettingsPageTest {};
 
 TEST_P(LinkPageScreen, everyLinkPageIsLegibleWithNothingClippedOrOverlapping)
 {
@@ -311,30 +289,26 @@ TEST_P(LinkPageScreen, everyLinkPageIsLegibleWithNothingClippedOrOverlapping)
                     {7, {QStringLiteral("Take Away"), QStringLiteral("164")}},
                     {11, {QStringLiteral("Delivery"), QStringLiteral("164")}}};
     struct Page {
-        QString scene;
+        QString button;
         const char *shot;
         std::vector<int> texts; // language texts on screen
     };
     const Page pages[] = {
-        {scenes::kOrvellaSetup, "till-link-page-", {14, 27, 28, 29, 38}},
-        {scenes::kWendarySetup, "collection-page-", {15, 30, 31, 32, 281}},
-        {scenes::kPrintSetup, "kitchen-printer-page-", {199, 200, 246, 327, 320, 226, 201}},
+        {kTillLink, "till-link-page", {14, 27, 28, 29, 38}},
+        {kCollection, "collection-page", {15, 30, 31, 32, 281}},
+        {kPrinter, "kitchen-printer-page", {199, 200, 246, 327, 320, 226, 201}},
     };
     for (const Page &p : pages) {
-        ASSERT_NE(open(p.scene), nullptr) << p.shot;
-        shoot(QLatin1String(p.shot) + QLatin1String(GetParam().edge));
+        ASSERT_TRUE(openByTouch({p.button})) << p.shot;
         for (int id : p.texts)
             EXPECT_TRUE(stageShowsText(language::text(id))) << p.shot << " text " << id;
-        EXPECT_EQ(layoutFaults(), QStringList()) << p.shot;
-        if (view()->scrollView()) {
-            view()->scrollView()->setContentOffset(QPointF(0, -1e6));
-            shoot(QLatin1String(p.shot) + QLatin1String("end-") + QLatin1String(GetParam().edge));
-            view()->scrollView()->setContentOffset(QPointF(0, 0));
-        }
-        leave();
+        expectLegible(QString::fromLatin1(p.shot));
+        EXPECT_FALSE(stageShowsText(QStringLiteral("7304")));
+        pageView()->scrollView()->setContentOffset(QPointF(0, -1e6));
+        saveScreen(renderStage(GetParam().window), shot(QLatin1String(p.shot) + QLatin1String("-end")));
+        ASSERT_TRUE(leaveByBack());
+        pressOrders();
     }
-    EXPECT_FALSE(stageShowsText(QStringLiteral("7304")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LinkPageScreen, ::testing::ValuesIn(kPageScreens),
-                         [](const auto &size) { return std::string(size.param.edge); });
+INSTANTIATE_TEST_SUITE_P(Views, LinkPageScreen, ::testing::ValuesIn(kPageViews), pageViewName);

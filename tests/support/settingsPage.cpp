@@ -121,23 +121,31 @@ bool SettingsPageTest::tapSegment(const QString &key, int number)
     return true;
 }
 
-bool SettingsPageTest::typeEntry(const QString &key, const QStringList &keys)
+namespace {
+
+// Past the flash of a key and the fade of the overlay.
+constexpr qint64 kPastFlashMs = 300;
+
+} // namespace
+
+QString SettingsPageTest::valueText(const QString &key)
 {
-    // Past the flash of a key and the fade of the overlay.
-    constexpr qint64 kPastFlashMs = 300;
-    if (!tapControl(key))
-        return false;
-    advance(kPastFlashMs);
-    auto *entry = dynamic_cast<TextEntryOverlay *>(plat::director().scene(scenes::kTextEntryOverlay));
+    menus::OptionView *view = pageView();
+    menus::OptionRow *row = view ? view->rowFor(key) : nullptr;
+    return row && row->labelObject ? row->labelObject->text() : QStringLiteral("<no value text>");
+}
+
+TextEntryOverlay *SettingsPageTest::textEntry()
+{
+    return dynamic_cast<TextEntryOverlay *>(plat::director().scene(scenes::kTextEntryOverlay));
+}
+
+bool SettingsPageTest::typeKeys(const QStringList &labels)
+{
+    TextEntryOverlay *entry = textEntry();
     if (!entry || !entry->keyboard())
         return false;
-    // The entry starts with the value held.
-    plat::kit::Button *clear = entry->button(QStringLiteral("clear"));
-    if (!clear)
-        return false;
-    tap(centreOf(clear));
-    advance(1);
-    for (const QString &label : keys) {
+    for (const QString &label : labels) {
         onscreenKeyboard::Key *k = entry->keyboard()->keyLabelled(label);
         if (!k)
             return false;
@@ -145,13 +153,29 @@ bool SettingsPageTest::typeEntry(const QString &key, const QStringList &keys)
         advance(kPastFlashMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    plat::kit::Button *save = entry->button(QStringLiteral("save"));
-    if (!save)
+    return true;
+}
+
+bool SettingsPageTest::pressEntryButton(const QString &id)
+{
+    TextEntryOverlay *entry = textEntry();
+    plat::kit::Button *button = entry ? entry->button(id) : nullptr;
+    if (!button)
         return false;
-    tap(centreOf(save));
+    tap(centreOf(button));
     advance(kPastFlashMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
+}
+
+bool SettingsPageTest::typeEntry(const QString &key, const QStringList &keys)
+{
+    if (!tapControl(key))
+        return false;
+    advance(kPastFlashMs);
+    // The entry starts with the value held.
+    return textEntry() && textEntry()->keyboard() && pressEntryButton(QStringLiteral("clear")) && typeKeys(keys) &&
+           pressEntryButton(QStringLiteral("save"));
 }
 
 void SettingsPageTest::expectLegible(const QString &name)

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QSizeF>
 
+class TextEntryOverlay;
+
 namespace plvtest {
 
 // One way a page is seen: its content in units, letterboxed into a window.
@@ -50,6 +52,15 @@ protected:
     // The row's Edit button, the entry's clear button, then each key of `keys` on the keyboard, then
     // the entry's save button; false when a key or button is not there.
     bool typeEntry(const QString &key, const QStringList &keys);
+
+    // The value text of a key's row on the page shown, as it reads now.
+    static QString valueText(const QString &key);
+    // The text entry open over the page; null when none is.
+    static TextEntryOverlay *textEntry();
+    // Keys of the open entry's keyboard, by their labels, and the entry's
+    // own buttons ("clear", "save", "cancel"); false when one is not there.
+    bool typeKeys(const QStringList &labels);
+    bool pressEntryButton(const QString &id);
 
     // Renders the page, saves the image as `name` and the view's edge, and
     // checks that every row lies in the menu area beside the toolbar and
