@@ -8,7 +8,7 @@
 void OptionPageScene::create(const QVariantMap &)
 {
     G.state.thisScene = name();
-    m_background = sceneMan::newBackground();
+    m_background = sceneMan::newBackground(m_kind.background);
     plat::setObjectName(m_background, QStringLiteral("Scene Background for ") + name());
     m_background->setParentItem(view());
     sceneMan::newPageHeading(language::text(m_kind.title))->setParentItem(view());
@@ -49,6 +49,15 @@ void OptionPageScene::hide(Phase phase, const QVariantMap &)
     if (m_kind.savesOnHide)
         fLib::saveConfig();
     leaving();
+}
+
+void OptionPageScene::addButtonsUnder(menus::OptionView *view, const std::vector<menus::MenuEntry> &entries,
+                                      double gap)
+{
+    menus::MenuButtonColumn *column = menus::createMenu(entries, false);
+    column->setParentItem(view->content());
+    column->setPos(0, view->contentHeight() + gap);
+    view->remeasure();
 }
 
 void OptionPageScene::destroy()

@@ -15,6 +15,7 @@
 
 #include "modules/menuConfigs.h"
 #include "platform/scene.h"
+#include "scenes/sceneManager.h"
 
 #include <QPointer>
 
@@ -31,6 +32,7 @@ public:
         std::vector<menus::OptionItem> (*items)() = nullptr; // the rows, made at create
         bool scrollable = true;
         bool savesOnHide = true; // the settings file is written as the page starts to hide
+        sceneMan::BackgroundOptions background = {};
     };
     explicit OptionPageScene(Kind kind) : m_kind(kind) {}
 
@@ -53,6 +55,9 @@ protected:
     // After the rows are built: a page adds what goes under them (a column
     // of large buttons from contentHeight() down), then remeasures.
     virtual void extend(menus::OptionView *view) { Q_UNUSED(view); }
+    // The usual extension: a column of large buttons, not scrolling on its
+    // own, `gap` under the rows.
+    static void addButtonsUnder(menus::OptionView *view, const std::vector<menus::MenuEntry> &entries, double gap = 0);
     // As the page starts to hide, after the save: a page whose changes need
     // the screens rebuilt asks for it here.
     virtual void leaving() {}
