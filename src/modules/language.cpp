@@ -240,7 +240,7 @@ const std::map<int, QString> &builtInTexts()
         {271, QStringLiteral("This is")},
         {272, QStringLiteral("Kitchen display for Orvella tills. For help, send the debug log to support with the button below.")},
         {273, QStringLiteral("App Info")},
-        {274, QStringLiteral("Export saves the settings of this KV to the till; Import loads the settings saved on the till into this KV; Delete removes them from the till.")},
+        {274, QStringLiteral("Export saves the settings of this KV to the till; Import loads the settings saved on the till into this KV; Delete puts the built-in settings back in force on this KV, keeping its till address and password.")},
         {275, QStringLiteral("SYNC ERROR")},
         {276, QStringLiteral("Please check the till is switched on and connected to the network, and that the till link settings are correct.")},
         {277, QStringLiteral("Till IP Address")},
