@@ -5,13 +5,16 @@
 #include "scenes/controlPanel/colorThemes.h"
 #include "scenes/controlPanel/customOptions.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
+#include "scenes/controlPanel/demoData.h"
 #include "scenes/controlPanel/deviceAssign.h"
+#include "scenes/controlPanel/loadSaveConfig.h"
 #include "scenes/controlPanel/orderGridSetup.h"
 #include "scenes/controlPanel/orvellaSetup.h"
 #include "scenes/controlPanel/panels.h"
 #include "scenes/controlPanel/pegging.h"
 #include "scenes/controlPanel/printSetup.h"
 #include "scenes/controlPanel/quickLayout.h"
+#include "scenes/controlPanel/restoreBackup.h"
 #include "scenes/controlPanel/soundsMenu.h"
 #include "scenes/controlPanel/suppressStatuskeys.h"
 #include "scenes/controlPanel/ticketColourOptions.h"
@@ -89,7 +92,7 @@ const std::vector<SceneInfo> &registry()
         Row(kOrders).builds<OrdersScene>().toolbar(ButtonSet::Orders),
         Row(kArchive).builds<ArchiveScene>().toolbar(ButtonSet::Archive),
         Row(kOrderSummary).builds<OrderSummaryScene>().destroyOnExit(),
-        Row(kRestoreBackup).destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
+        Row(kRestoreBackup).builds<RestoreBackupScene>().destroyOnExit().doNotRestore().toolbar(ButtonSet::SettingsPages),
         Row(kDeviceAssign).builds<DeviceAssignScene>().destroyOnExit().toolbar(ButtonSet::SettingsPages),
 
         Row(kNewSetup).builds<MainPanelScene>().backTo(kOrders).locked().toolbar(ButtonSet::ControlPanel),
@@ -105,8 +108,8 @@ const std::vector<SceneInfo> &registry()
         Row(kOrvellaSetup).builds<OrvellaSetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kWendarySetup).builds<WendarySetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kPrintSetup).builds<PrintSetupScene>().toolbar(ButtonSet::SettingsPages),
-        Row(kDemoData).toolbar(ButtonSet::SettingsPages),
-        Row(kLoadSaveConfig).toolbar(ButtonSet::SettingsPages),
+        Row(kDemoData).builds<DemoDataScene>().toolbar(ButtonSet::SettingsPages),
+        Row(kLoadSaveConfig).builds<LoadSaveConfigScene>().toolbar(ButtonSet::SettingsPages),
         Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
         Row(kQuickLayout).builds<QuickLayoutPage>().toolbar(ButtonSet::SettingsPages),
         Row(kToolbarSetup).builds<ToolbarSetupPage>().backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
