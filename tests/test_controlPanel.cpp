@@ -148,6 +148,7 @@ TEST_P(ControlPanelScreen, aPageNotInThisBuildLeavesThePanelAsItIsAndLogsOneLine
 {
     pressSetup();
     for (const char *button : {"Demo Tickets", "View App Info"}) {
+    for (const char *button : {"Timers", "Sounds", "Orvella"}) {
         SCOPED_TRACE(button);
         const qsizetype before = console.size();
         ASSERT_TRUE(press(button));
