@@ -252,8 +252,10 @@ TEST_F(LogTest, mailOfTheLogCarriesTheDeviceFactsAndTheFile)
     EXPECT_EQ(r.subject, QStringLiteral("Plovara Debug Log File"));
     EXPECT_EQ(r.to, QStringList{logging::supportMailAddress()});
     ASSERT_EQ(r.attachments.size(), 1u);
-    EXPECT_EQ(r.attachments.front().path, logPath());
-    EXPECT_EQ(r.attachments.front().contentType, QStringLiteral("text/html"));
+    // A copy of the log as it stood, as plain text: it holds the tills' XML.
+    EXPECT_NE(r.attachments.front().path, logPath());
+    EXPECT_EQ(plat::readFile(r.attachments.front().path).value_or("?"), plat::readFile(logPath()).value_or(""));
+    EXPECT_EQ(r.attachments.front().contentType, QStringLiteral("text/plain; charset=utf-8"));
     const QStringList body = r.body.split(QLatin1Char('\n'));
     EXPECT_EQ(body.mid(0, 7), (QStringList{"", "Version: 2.156", "Protocol: 2.2", "Device Model: Kitchen PC",
                                            "Platform: linux (6.1)", "Architecture: nil", ""}));

@@ -9,7 +9,10 @@
 #include "platform/files.h"
 #include "platform/mail.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -220,6 +223,51 @@ void deleteLogs()
         lprint(QStringLiteral("Attempted to delete Log File TimeStamp... File does not exist..."), stamp.errorString());
 }
 
+namespace {
+
+// The folder of the caches directory that holds the copies of the debug log
+// handed to the mail program.
+const QString kMailedLogs = QStringLiteral("mailed-logs");
+constexpr qint64 kMailedLogHours = 48;
+
+// A copy of the debug log as it stands now, for the mail. The mail program
+// reads its attachment when the mail is sent, perhaps much later; a flush
+// of the log in the meantime must not change what was asked to be sent.
+// Copies older than two days are removed. Nothing when no copy can be made.
+std::optional<QString> mailCopyOfLog()
+{
+    const QString folder = plat::pathFor(kMailedLogs, plat::Dir::Caches);
+    if (!QDir().mkpath(folder)) {
+        lprint(QStringLiteral("ERROR: could not make the folder for the mailed log: "), folder);
+        return std::nullopt;
+    }
+    const qint64 now = plat::clock().epochSeconds();
+    for (const QFileInfo &old : QDir(folder).entryInfoList(QDir::Files))
+        if (now - plat::modifiedTime(old.absoluteFilePath()) > kMailedLogHours * 3600)
+            plat::removeFile(old.absoluteFilePath());
+
+    // A log not written yet is mailed as an empty one.
+    QString error;
+    const QString source = plat::pathFor(G.debugLogFile);
+    const std::optional<QByteArray> log = plat::fileExists(source) ? plat::readFile(source, &error) : QByteArray();
+    if (!log) {
+        lprint(QStringLiteral("ERROR: could not read the debug log for the mail: "), error);
+        return std::nullopt;
+    }
+    const QString stamp = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = folder + QStringLiteral("/plovaradebuglog-") + stamp + QStringLiteral(".txt");
+    for (int n = 2; plat::fileExists(path); ++n)
+        path = folder + QStringLiteral("/plovaradebuglog-") + stamp + QLatin1Char('-') + QString::number(n) +
+               QStringLiteral(".txt");
+    if (!plat::writeFileAtomic(path, *log, &error, true)) {
+        lprint(QStringLiteral("ERROR: could not copy the debug log for the mail: "), error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace
+
 QString supportMailAddress()
 {
     return QStringLiteral(PLV_SUPPORT_MAIL);
@@ -251,7 +299,12 @@ void emailLog()
     mail.to = QStringList{supportMailAddress()};
     mail.subject = QStringLiteral("Plovara Debug Log File");
     mail.body = body;
-    mail.attachments.push_back({plat::pathFor(G.debugLogFile), QStringLiteral("text/html")});
+    // Plain text: the log holds the tills' XML, which an HTML view would
+    // interpret.
+    const std::optional<QString> copy = mailCopyOfLog();
+    if (!copy)
+        lprint(QStringLiteral("WARNING: the debug log itself is attached, not a copy"));
+    mail.attachments.push_back({copy.value_or(plat::pathFor(G.debugLogFile)), QStringLiteral("text/plain; charset=utf-8")});
     const plat::MailOutcome outcome = plat::mailSender().compose(mail);
     if (!outcome.opened()) {
         lprint(QStringLiteral("WARNING: no mail program: "), outcome.error);

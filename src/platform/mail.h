@@ -10,7 +10,7 @@ namespace plat {
 
 struct MailAttachment {
     QString path;
-    QString contentType; // "text/html"; the user's mail program may decide by itself
+    QString contentType; // a MIME type; the user's mail program may decide by itself
 };
 
 struct MailRequest {
