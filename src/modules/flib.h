@@ -9,6 +9,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointF>
@@ -17,6 +18,10 @@
 
 #include <optional>
 #include <vector>
+
+namespace plat {
+class TextItem;
+}
 
 namespace fLib {
 
@@ -90,6 +95,9 @@ QString convertRGBToHex(const Rgb &c);
 QString convertRGBToHex(double r, double g, double b);
 // 0 for a light colour (black text on it), 1 for a dark one (white text).
 int contrastHex(const QString &hex);
+// Colour `position` (from 1) of the current theme's own colour list, not
+// its arrangement; `fallback` where the list has no colour there.
+QColor currentThemeColour(int position, const QColor &fallback);
 
 // -- small helpers --
 
@@ -101,6 +109,16 @@ bool isIpAddress(const QString &text);
 QByteArray base64encode(const QByteArray &data);
 QByteArray base64decode(const QByteArray &text);
 double distance(QPointF a, QPointF b);
+
+// The address line of a page: language text 121, a blank and the device's
+// own IPv4 address, size 12, in the current theme's second colour, centred
+// half-way across the menu area and 12 below the top of the screen; without
+// an address, language text 122 in red with its right edge on that point.
+// An address in another form gives no text (nullptr). The caller owns the
+// text and may place it elsewhere.
+plat::TextItem *displayIP();
+// The same for a given address, as the device reported it.
+plat::TextItem *displayIP(const std::optional<QString> &address);
 
 // A timer text: minutes and seconds, two digits each, with the hours in
 // front when `withHours`; hours are dropped, not folded into the minutes,
