@@ -178,6 +178,12 @@ bool changeRolePasscode(const plat::TouchEvent &event);
 bool unlockForEditingLocks(const plat::TouchEvent &event);
 bool resetManagerRole(const plat::TouchEvent &event);
 
+// -- the app information page --
+
+// On "ended", through the access check: logs "Emailing Log File!" and mails
+// the debug log; the page stays. Every touch is reported handled.
+bool emailButtonHandler(const plat::TouchEvent &event);
+
 // -- the pages' button tables --
 
 std::vector<MenuSection> mainPanelSections();
@@ -186,5 +192,7 @@ std::vector<MenuSection> themesPanelSections();
 std::vector<MenuSection> ticketPanelSections();
 // The users page's buttons for the role unlocked now.
 std::vector<MenuSection> userPageSections();
+// The app information page's one band: "Email Log File".
+std::vector<MenuSection> appInfoSections();
 
 } // namespace cpanel
