@@ -1,6 +1,7 @@
 #include "scenes/sceneRegistry.h"
 
 #include "scenes/archive.h"
+#include "scenes/controlPanel/appInfo.h"
 #include "scenes/controlPanel/clock.h"
 #include "scenes/controlPanel/colorThemes.h"
 #include "scenes/controlPanel/customOptions.h"
@@ -110,7 +111,7 @@ const std::vector<SceneInfo> &registry()
         Row(kPrintSetup).builds<PrintSetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kDemoData).builds<DemoDataScene>().toolbar(ButtonSet::SettingsPages),
         Row(kLoadSaveConfig).builds<LoadSaveConfigScene>().toolbar(ButtonSet::SettingsPages),
-        Row(kAppInfo).locked().toolbar(ButtonSet::SettingsPages),
+        Row(kAppInfo).builds<AppInfoScene>().locked().toolbar(ButtonSet::SettingsPages),
         Row(kQuickLayout).builds<QuickLayoutPage>().toolbar(ButtonSet::SettingsPages),
         Row(kToolbarSetup).builds<ToolbarSetupPage>().backTo(kLayoutMenu).toolbar(ButtonSet::SettingsPages),
         Row(kOrderGridSetup).builds<OrderGridSetupPage>().toolbar(ButtonSet::SettingsPages),
