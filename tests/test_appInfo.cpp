@@ -19,6 +19,7 @@
 #include "scenetouch.h"
 #include "support/fixture.h"
 #include "support/panel.h"
+#include "support/pageVisit.h"
 
 #include <QGraphicsScene>
 #include <QJsonObject>
@@ -50,20 +51,12 @@ QRectF sceneBox(const QGraphicsItem *item)
     return item->mapRectToScene(item->boundingRect());
 }
 
-class AppInfoTest : public PlatformTest {
+class AppInfoTest : public PageVisitTest {
 protected:
-    explicit AppInfoTest(QSize window = {1920, 1080})
-        : PlatformTest(Needs()
-                           .content(320, 480)
-                           .window(window)
-                           .fakeDevice()
-                           .console([this](const QString &line) { console << line; })
-                           .toolbar())
-    {
-    }
+    explicit AppInfoTest(QSize window = {1920, 1080}) : PageVisitTest(window) {}
     void SetUp() override
     {
-        PlatformTest::SetUp();
+        PageVisitTest::SetUp();
         auto device = std::make_unique<plat::FakeDevice>();
         device->facts.model = QStringLiteral("Kitchen PC 7");
         device->facts.platformName = QStringLiteral("win32");
@@ -75,35 +68,15 @@ protected:
         auto sender = std::make_unique<plat::RecordingMailSender>();
         mail = sender.get();
         plat::setMailSender(std::move(sender));
-        startOrdersScreen();
-        advance(1000);
-        G.isStartup = false;
     }
     void TearDown() override
     {
-        dismissAlertBoxes();
         plat::setMailSender(nullptr);
-        PlatformTest::TearDown();
-    }
-    void settle(int ms = 10)
-    {
-        advance(ms);
-        flushDeletes();
-    }
-    void toPanel()
-    {
-        if (current() == scenes::kNewSetup)
-            return;
-        ASSERT_TRUE(toolBar::navBar() && toolBar::navBar()->setupButton);
-        tap(centreOf(toolBar::navBar()->setupButton));
-        settle();
-        ASSERT_EQ(current(), scenes::kNewSetup);
+        PageVisitTest::TearDown();
     }
     void openPage()
     {
-        toPanel();
-        ASSERT_TRUE(tapPanelButton(QStringLiteral("View App Info")));
-        settle();
+        openFromPanel(QStringLiteral("View App Info"));
         ASSERT_EQ(current(), scenes::kAppInfo);
     }
     void pressEmail()
@@ -116,16 +89,7 @@ protected:
         ASSERT_TRUE(typeOnPad(digits));
         settle();
     }
-    static QString current() { return plat::director().currentName(); }
-    bool logged(const QString &text) const
-    {
-        for (const QString &l : console)
-            if (l.contains(text))
-                return true;
-        return false;
-    }
 
-    QStringList console;
     plat::RecordingMailSender *mail = nullptr;
 };
 
@@ -182,8 +146,7 @@ TEST_F(AppInfoTest, longParagraphsWrapInTheirBoxAndPushTheRowsAndTheButtonDown)
     openPage();
     const double rowsBefore = textShowing(language::text(265) + QStringLiteral(": "))->scenePos().y();
     const double buttonBefore = itemNamed(QStringLiteral("Panel Button Email Log File"))->scenePos().y();
-    ASSERT_TRUE(tapBackIcon());
-    settle();
+    back();
     sceneMan::removeScene(scenes::kAppInfo);
     QString longText;
     for (int i = 0; i < 12; ++i)

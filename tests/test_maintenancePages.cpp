@@ -25,6 +25,7 @@
 #include "support/fixture.h"
 #include "support/ordersScreen.h"
 #include "support/panel.h"
+#include "support/pageVisit.h"
 #include "support/tillFolder.h"
 
 #include <QGraphicsScene>
@@ -52,12 +53,8 @@ const QString kConfigFile = QStringLiteral("KVconfig.json");
 struct ScreenSize {
     const char *edge;
     QSize window;
-    QSizeF content;
 };
-const ScreenSize kSizes[] = {
-    {"hd1920x1080", {1920, 1080}, {320, 480}},
-    {"sxga1280x1024", {1280, 1024}, {320, 480}},
-};
+const ScreenSize kSizes[] = {{"hd1920x1080", {1920, 1080}}, {"sxga1280x1024", {1280, 1024}}};
 
 template <class T>
 T *visible(const std::function<bool(T *)> &match)
@@ -81,49 +78,10 @@ QJsonValue savedSetting(const QString &key)
     return v ? v->toObject().value(key) : QJsonValue();
 }
 
-// The orders screen with its toolbar on a portrait stage, as the program
-// shows it in a wide window; pages are reached from SETUP by touch.
-class MaintenanceTest : public PlatformTest {
+class MaintenanceTest : public PageVisitTest {
 protected:
-    explicit MaintenanceTest(ScreenSize size = kSizes[0])
-        : PlatformTest(Needs()
-                           .content(size.content.width(), size.content.height())
-                           .window(size.window)
-                           .fakeDevice()
-                           .console([this](const QString &line) { console << line; })
-                           .toolbar())
-    {
-    }
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        startOrdersScreen();
-        advance(1000);
-        G.isStartup = false;
-    }
-    void TearDown() override
-    {
-        dismissAlertBoxes();
-        PlatformTest::TearDown();
-    }
+    explicit MaintenanceTest(ScreenSize size = kSizes[0]) : PageVisitTest(size.window) {}
 
-    // SETUP on the toolbar, then the panel button.
-    void openFromPanel(const QString &button)
-    {
-        if (current() != scenes::kNewSetup) {
-            ASSERT_TRUE(toolBar::navBar() && toolBar::navBar()->setupButton);
-            tap(centreOf(toolBar::navBar()->setupButton));
-            settle();
-        }
-        ASSERT_EQ(current(), scenes::kNewSetup);
-        ASSERT_TRUE(tapPanelButton(button)) << button.toStdString();
-        settle();
-    }
-    void settle(int ms = 10)
-    {
-        advance(ms);
-        flushDeletes();
-    }
     // Touches a control after scrolling its view so that it shows.
     void touch(QGraphicsItem *item)
     {
@@ -142,16 +100,6 @@ protected:
         ASSERT_FALSE(initInProgress());
         flushDeletes();
     }
-    static QString current() { return plat::director().currentName(); }
-    bool logged(const QString &text) const
-    {
-        for (const QString &l : console)
-            if (l.contains(text))
-                return true;
-        return false;
-    }
-
-    QStringList console;
 };
 
 // Drags a slider's thumb from its middle to `fraction` of its width.
