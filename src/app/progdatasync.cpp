@@ -35,9 +35,9 @@ std::optional<QString> failureText(const QVariantList &report)
     return std::nullopt;
 }
 
-// The PROGRAMDATA element of a cached program-data file, or nothing (after
-// a console line) when the file cannot be read or is not program data.
-std::shared_ptr<xml::XmlNode> programData(const QString &fileName)
+} // namespace
+
+std::shared_ptr<xml::XmlNode> cachedProgramData(const QString &fileName)
 {
     QString error;
     const std::optional<QByteArray> bytes = plat::readFile(plat::pathFor(fileName, plat::Dir::Caches), &error);
@@ -66,10 +66,9 @@ std::optional<QString> childText(const xml::XmlNode &node, const QString &name)
     return c ? c->value() : std::nullopt;
 }
 
-// A record number is a whole decimal number; anything else names no record.
-std::optional<int> recordNumber(const xml::XmlNode &data)
+std::optional<int> recordNumber(const xml::XmlNode &data, const QString &child)
 {
-    const std::optional<QString> text = childText(data, QStringLiteral("RECORD"));
+    const std::optional<QString> text = childText(data, child);
     if (!text)
         return std::nullopt;
     bool ok = false;
@@ -78,6 +77,8 @@ std::optional<int> recordNumber(const xml::XmlNode &data)
         return std::nullopt;
     return int(n);
 }
+
+namespace {
 
 // One wait per request: the till link resumes the task exactly once with
 // its report, on every path.
@@ -140,7 +141,7 @@ plat::Task syncSteps(bool languageFromFile, bool showSuccess)
 void readStatusKeys()
 {
     logging::print(QStringLiteral("++++ PROCESSING STATUS KEYS ++++"));
-    const std::shared_ptr<xml::XmlNode> keys = programData(kStatusKeysFile);
+    const std::shared_ptr<xml::XmlNode> keys = cachedProgramData(kStatusKeysFile);
     if (!keys)
         return;
     for (const xml::XmlNode *data : keys->childList(QStringLiteral("DATA"))) {
@@ -166,7 +167,7 @@ void readStatusKeys()
 
 void readListPlus()
 {
-    const std::shared_ptr<xml::XmlNode> plus = programData(kListPlusFile);
+    const std::shared_ptr<xml::XmlNode> plus = cachedProgramData(kListPlusFile);
     if (!plus)
         return;
     for (const xml::XmlNode *data : plus->childList(QStringLiteral("DATA"))) {

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
+
+#include <memory>
 #include <optional>
+
+namespace xml {
+class XmlNode;
+}
 
 // Fetches the till's program data and language file, one request after
 // another, in `syncThread`. Returns true at once. A language flag of true
@@ -16,3 +23,14 @@ bool syncProgData(std::optional<bool> languageFlag = {}, bool showSuccess = fals
 // A missing or malformed file changes nothing and is reported.
 void readStatusKeys();
 void readListPlus();
+
+// Readers of a cached program-data file, for the pages that show it. The
+// PROGRAMDATA element of the file in the caches directory, or nothing when
+// it cannot be read ("File error: " and the reason on the console) or is no
+// program data (logged).
+std::shared_ptr<xml::XmlNode> cachedProgramData(const QString &fileName);
+// The text of a child element; nothing without the child or its text.
+std::optional<QString> childText(const xml::XmlNode &node, const QString &name);
+// The whole decimal number of the child "RECORD" (or another); nothing for
+// anything else.
+std::optional<int> recordNumber(const xml::XmlNode &data, const QString &child = QStringLiteral("RECORD"));
