@@ -124,6 +124,9 @@ struct Globals {
 
     // The ticket colour record (modules/ticketColours.h), made on first use.
     std::shared_ptr<TicketColourConfigs> ticketColours;
+    // Opens a colour picker on a starting colour and reports the colour
+    // chosen; empty: the program's own picker. Tests put a stand-in here.
+    std::function<void(const Rgb &start, std::function<void(const Rgb &)> chosen)> colourPickerOpener;
 
     double pageHeaderTextHeight = 14;
     double pageHeaderBackgroundHeight = 14 * 1.65;

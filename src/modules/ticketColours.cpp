@@ -1,9 +1,15 @@
 #include "modules/ticketColours.h"
 
+#include "app/progdatasync.h"
 #include "globals.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
+#include "modules/xmlsp.h"
+#include "platform/files.h"
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,6 +60,30 @@ TicketColourConfigs::Category categoryFromJson(const QJsonValue &v)
         }
     }
     return rows;
+}
+
+// A colour read from a file that is not six hexadecimal digits would paint
+// nothing sensible: the row takes its built-in colour instead.
+void keepOnlyColours(TicketColourConfigs &c)
+{
+    const TicketColourConfigs builtIn = TicketColourConfigs::builtIn();
+    auto check = [](TicketColourEntry &entry, const QString &where, const QString &builtInColour) {
+        if (fLib::convertHexToRGB(entry.colour))
+            return;
+        lprint(QStringLiteral("WARNING: the colour \"%1\" of %2 in %3 is not six hexadecimal digits; using %4")
+                   .arg(entry.colour, where, G.colourConfigFile, builtInColour));
+        entry.colour = builtInColour;
+    };
+    for (auto &[name, entry] : c.terminals)
+        check(entry, QStringLiteral("terminal ") + name, QStringLiteral("ffffff"));
+    for (const QString &name : TicketColourConfigs::categoryNames()) {
+        const TicketColourConfigs::Category &defaults = *builtIn.category(name);
+        for (auto &[index, entry] : *c.category(name)) {
+            const auto d = defaults.find(index);
+            check(entry, name + QLatin1Char(' ') + QString::number(index),
+                  d != defaults.end() ? d->second.colour : QStringLiteral("ffffff"));
+        }
+    }
 }
 
 } // namespace
@@ -161,6 +191,7 @@ TicketColourConfigs TicketColourConfigs::fromJson(const QJsonObject &o)
     const QJsonValue version = o.value(QStringLiteral("savedAppVersion"));
     if (version.isString())
         c.savedAppVersion = version.toString();
+    keepOnlyColours(c);
     return c;
 }
 
@@ -170,3 +201,118 @@ TicketColourConfigs &ticketColourConfigs()
         G.ticketColours = std::make_shared<TicketColourConfigs>(TicketColourConfigs::builtIn());
     return *G.ticketColours;
 }
+
+namespace ticketColours {
+
+namespace {
+
+const QString kTerminals = QStringLiteral("TERMINALS");
+const QString kOther = QStringLiteral("OTHER");
+const QString kDefaultColour = QStringLiteral("ffffff");
+
+// The cached file of a category from the list of program-data files.
+std::optional<QString> cachedFileOf(const QString &id)
+{
+    for (const Globals::ProgramDataFile &entry : G.comms)
+        if (entry.name == id)
+            return entry.fileName;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool hasList(const QString &id)
+{
+    return id == kTerminals || id == kOther || id == QLatin1String("DEPTS") || id == QLatin1String("GROUPS") ||
+           id == QLatin1String("KPCATS") || id == QLatin1String("LOCATIONS");
+}
+
+bool nameFromTill(TicketColourConfigs &colours, const QString &id)
+{
+    TicketColourConfigs::Category *rows = colours.category(id);
+    const std::optional<QString> file = cachedFileOf(id);
+    if (!rows || !file)
+        return false;
+    const std::shared_ptr<xml::XmlNode> data = cachedProgramData(*file);
+    if (!data)
+        return false;
+    for (const xml::XmlNode *record : data->childList(QStringLiteral("DATA"))) {
+        const std::optional<int> number = recordNumber(*record);
+        std::optional<QString> name = childText(*record, QStringLiteral("NAME"));
+        if (!name)
+            name = childText(*record, QStringLiteral("TEXT"));
+        if (!number || !name)
+            continue;
+        const auto had = rows->find(*number);
+        const QString colour = had != rows->end() ? had->second.colour : kDefaultColour;
+        (*rows)[*number] = TicketColourEntry{*name, colour, *number, std::nullopt};
+    }
+    return true;
+}
+
+bool nameTerminalsFromTill(TicketColourConfigs &colours)
+{
+    const std::optional<QString> file = cachedFileOf(kTerminals);
+    const std::shared_ptr<xml::XmlNode> data = file ? cachedProgramData(*file) : nullptr;
+    if (!data)
+        return false;
+    for (const xml::XmlNode *record : data->childList(QStringLiteral("DATA"))) {
+        const std::optional<int> tID = recordNumber(*record, QStringLiteral("TERMINALID"));
+        const std::optional<QString> name = childText(*record, QStringLiteral("TERMINALNAME"));
+        if (!tID || !name)
+            continue;
+        auto known = colours.terminals.find(*name);
+        if (known != colours.terminals.end()) {
+            known->second.name = *name;
+            known->second.tID = *tID;
+            continue;
+        }
+        int highest = 0;
+        for (const auto &[terminal, entry] : colours.terminals)
+            highest = std::max(highest, entry.id);
+        colours.terminals[*name] = TicketColourEntry{*name, kDefaultColour, highest + 1, *tID};
+    }
+    return true;
+}
+
+TicketColourConfigs::Category terminalRows(const TicketColourConfigs &colours)
+{
+    TicketColourConfigs::Category rows;
+    for (const auto &[name, entry] : colours.terminals)
+        rows[entry.id] = entry;
+    return rows;
+}
+
+std::vector<int> listedIndexes(const QString &id, const TicketColourConfigs::Category &rows)
+{
+    std::vector<int> listed;
+    for (const auto &[index, entry] : rows) {
+        if (entry.name.isEmpty())
+            continue;
+        if (id == QLatin1String("LOCATIONS") && (entry.id < 37 || entry.id > 56))
+            continue;
+        listed.push_back(index);
+    }
+    return listed;
+}
+
+void saveColourConfigs()
+{
+    TicketColourConfigs &colours = ticketColourConfigs();
+    colours.savedAppVersion = G.appVersion;
+    const QString logTag = logging::tag(QStringLiteral("TICKETCOLOURS"), QStringLiteral("saveColourConfigs"));
+    if (!plat::saveTable(colours.toJson(), G.colourConfigFile))
+        lprint(logTag + QStringLiteral("ERROR: could not write ") + G.colourConfigFile);
+    lprint(logTag + QStringLiteral("Saving Config to file ") + G.colourConfigFile);
+}
+
+void openColourPicker(const Rgb &start, ColourChosen chosen)
+{
+    if (G.colourPickerOpener) {
+        G.colourPickerOpener(start, std::move(chosen));
+        return;
+    }
+    lprint(QStringLiteral("WARNING: this build has no colour picker; the colour stays as it is"));
+}
+
+} // namespace ticketColours
