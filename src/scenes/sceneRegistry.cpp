@@ -4,6 +4,8 @@
 #include "scenes/controlPanel/appInfo.h"
 #include "scenes/controlPanel/clock.h"
 #include "scenes/controlPanel/colorThemes.h"
+#include "scenes/controlPanel/colorTickets.h"
+#include "scenes/controlPanel/colorTicketsMenu.h"
 #include "scenes/controlPanel/customOptions.h"
 #include "scenes/controlPanel/customerInfoOptions.h"
 #include "scenes/controlPanel/demoData.h"
@@ -103,8 +105,8 @@ const std::vector<SceneInfo> &registry()
         Row(kUserOptions).builds<UserOptionsScene>().backTo(kNewSetup).outsideSceneList(),
 
         Row(kTimerOptions).builds<TimerOptionsScene>().toolbar(ButtonSet::SettingsPages),
-        Row(kColorTicketsMenu).backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
-        Row(kColorTickets).toolbar(ButtonSet::SettingsPages).outsideSceneList(),
+        Row(kColorTicketsMenu).builds<ColorTicketsMenuScene>().backTo(kNewSetup).toolbar(ButtonSet::SettingsPages),
+        Row(kColorTickets).builds<ColorTicketsScene>().toolbar(ButtonSet::SettingsPages).outsideSceneList(),
         Row(kSoundsMenu).builds<SoundsMenuScene>().toolbar(ButtonSet::SettingsPages),
         Row(kOrvellaSetup).builds<OrvellaSetupScene>().toolbar(ButtonSet::SettingsPages),
         Row(kWendarySetup).builds<WendarySetupScene>().toolbar(ButtonSet::SettingsPages),
