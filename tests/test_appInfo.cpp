@@ -20,6 +20,7 @@
 #include "support/fixture.h"
 #include "support/panel.h"
 #include "support/pageVisit.h"
+#include "support/settingsPage.h"
 
 #include <QGraphicsScene>
 #include <QJsonObject>
@@ -35,11 +36,7 @@ const QString kAdmin = QStringLiteral("4261"); // the built-in default codes
 const QString kManager = QStringLiteral("6042");
 const QString kEmailSlot = QStringLiteral("444447");
 
-struct ScreenSize {
-    const char *edge;
-    QSize window;
-};
-const ScreenSize kSizes[] = {{"hd1920x1080", {1920, 1080}}, {"sxga1280x1024", {1280, 1024}}};
+using ScreenSize = PageView;
 
 plat::TextItem *textShowing(const QString &text)
 {
@@ -53,7 +50,7 @@ QRectF sceneBox(const QGraphicsItem *item)
 
 class AppInfoTest : public PageVisitTest {
 protected:
-    explicit AppInfoTest(QSize window = {1920, 1080}) : PageVisitTest(window) {}
+    explicit AppInfoTest(QSize window = {1920, 1080}, QSizeF content = {320, 480}) : PageVisitTest(window, content) {}
     void SetUp() override
     {
         PageVisitTest::SetUp();
@@ -267,7 +264,7 @@ TEST_F(AppInfoTest, anAdminLockOnTheMailButtonAsksForTheAdminsCode)
 
 class AppInfoScreen : public AppInfoTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    AppInfoScreen() : AppInfoTest(GetParam().window) {}
+    AppInfoScreen() : AppInfoTest(GetParam().window, GetParam().content) {}
 };
 
 TEST_P(AppInfoScreen, pageIsRenderedLegibly)
@@ -289,5 +286,5 @@ TEST_P(AppInfoScreen, pageIsRenderedLegibly)
     saveScreen(renderStage(GetParam().window), QStringLiteral("appInfo-") + QLatin1String(GetParam().edge));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AppInfoScreen, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<ScreenSize> &p) { return std::string(p.param.edge); });
+INSTANTIATE_TEST_SUITE_P(Sizes, AppInfoScreen, ::testing::ValuesIn(kPageViews),
+                         pageViewName);

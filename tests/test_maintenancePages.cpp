@@ -26,6 +26,7 @@
 #include "support/ordersScreen.h"
 #include "support/panel.h"
 #include "support/pageVisit.h"
+#include "support/settingsPage.h"
 #include "support/tillFolder.h"
 
 #include <QGraphicsScene>
@@ -50,11 +51,7 @@ namespace {
 
 const QString kConfigFile = QStringLiteral("KVconfig.json");
 
-struct ScreenSize {
-    const char *edge;
-    QSize window;
-};
-const ScreenSize kSizes[] = {{"hd1920x1080", {1920, 1080}}, {"sxga1280x1024", {1280, 1024}}};
+using ScreenSize = PageView;
 
 template <class T>
 T *visible(const std::function<bool(T *)> &match)
@@ -80,7 +77,7 @@ QJsonValue savedSetting(const QString &key)
 
 class MaintenanceTest : public PageVisitTest {
 protected:
-    explicit MaintenanceTest(ScreenSize size = kSizes[0]) : PageVisitTest(size.window) {}
+    explicit MaintenanceTest(ScreenSize size = kPageViews[0]) : PageVisitTest(size.window, size.content) {}
 
     // Touches a control after scrolling its view so that it shows.
     void touch(QGraphicsItem *item)
@@ -437,5 +434,5 @@ TEST_P(MaintenanceScreen, everyPageIsRenderedLegibly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MaintenanceScreen, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<ScreenSize> &p) { return std::string(p.param.edge); });
+INSTANTIATE_TEST_SUITE_P(Sizes, MaintenanceScreen, ::testing::ValuesIn(kPageViews),
+                         pageViewName);
