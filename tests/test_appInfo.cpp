@@ -8,6 +8,7 @@
 #include "modules/language.h"
 #include "modules/logging.h"
 #include "modules/toolbar/toolbar.h"
+#include "modules/themes.h"
 #include "platform/alertbox.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -126,7 +127,7 @@ TEST_F(AppInfoTest, pageShowsTheNameTheParagraphsAndTheDeviceRowsOneUnderAnother
                 t && t->text() == QLatin1String(r.value) && std::abs(t->scenePos().y() - caption->scenePos().y()) < 0.01)
                 value = t;
         ASSERT_NE(value, nullptr);
-        EXPECT_EQ(caption->color(), fLib::currentThemeColour(2, Qt::black));
+        EXPECT_EQ(caption->color(), themes::listedColour(2));
         EXPECT_NEAR(value->scenePos().x() - caption->scenePos().x(), std::floor(0.3 * G.screenWidth) - 20, 0.01);
         EXPECT_NEAR(caption->scenePos().y() - previous, first ? 9 : 13, 0.01);
         previous = caption->scenePos().y();
@@ -169,7 +170,7 @@ TEST_F(AppInfoTest, theAddressLineNamesTheAddressOrSaysInRedThatThereIsNone)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text(), language::text(121) + QStringLiteral(" 192.168.1.40"));
     EXPECT_EQ(found->fontSize(), 12);
-    EXPECT_EQ(found->color(), fLib::currentThemeColour(2, Qt::black));
+    EXPECT_EQ(found->color(), themes::listedColour(2));
     EXPECT_NEAR(sceneBox(found.get()).center().x(), point.x(), 0.01);
     EXPECT_TRUE(logged(QStringLiteral("This Plovara IP: ")));
 

@@ -11,6 +11,7 @@
 #include "modules/orderLib/ticketList.h"
 #include "modules/ticketColours.h"
 #include "modules/toolbar/toolbar.h"
+#include "modules/colorPicker.h"
 #include "platform/files.h"
 #include "platform/kit/button.h"
 #include "platform/kit/listview.h"
@@ -294,6 +295,24 @@ TEST_F(ColourPagesTest, aColourChosenForARowIsSavedAtOnceWithTheVersionAndTheNam
     back();
     picker.openings.back().chosen(Rgb{0, 0, 0});
     EXPECT_EQ(ticketColourConfigs().KPCATS.at(2).colour, QStringLiteral("ffffff"));
+}
+
+TEST_F(ColourPagesTest, withoutAStandInASwatchOpensTheProgramsPickerAndItsColourIsSaved)
+{
+    cacheTillData();
+    G.colourPickerOpener = nullptr;
+    openList(QStringLiteral("KPCATS"));
+    tap(centreOf(swatch(QStringLiteral("Fryer"))));
+    settle(200);
+    ASSERT_TRUE(colorPicker::isShowing());
+    // Closing at once reports the picker's starting colour, red.
+    tap(centreOf(itemNamed(QStringLiteral("Colour Picker Save & Close"))));
+    settle(200);
+    flushDeletes();
+    EXPECT_FALSE(colorPicker::isShowing());
+    const QJsonArray kpcats = colourFile().value(QStringLiteral("KPCATS")).toArray();
+    ASSERT_GE(kpcats.size(), 3);
+    EXPECT_EQ(kpcats.at(2).toObject().value(QStringLiteral("colour")), QJsonValue(QStringLiteral("FF0000")));
 }
 
 TEST_F(ColourPagesTest, aTerminalTheTillAddsIsListedAfterTheSavedOnesWhichAllStay)

@@ -144,23 +144,12 @@ TEST_P(ControlPanelScreen, theSubPanelsAndTheUsersPageOpenAndLeadBackToTheMainPa
     EXPECT_EQ(current(), scenes::kOrders);
 }
 
-TEST_P(ControlPanelScreen, aPageNotInThisBuildLeavesThePanelAsItIsAndLogsOneLine)
+TEST_P(ControlPanelScreen, everyScreenOfTheTableIsInThisBuild)
 {
-    pressSetup();
-    for (const char *button : {"Demo Tickets", "View App Info"}) {
-    for (const char *button : {"Timers", "Sounds", "Orvella"}) {
-        SCOPED_TRACE(button);
-        const qsizetype before = console.size();
-        ASSERT_TRUE(press(button));
-        EXPECT_EQ(current(), scenes::kNewSetup);
-        EXPECT_FALSE(G.BLOCK_INPUT);
-        EXPECT_EQ(console.size() - before, 1) << console.mid(before).join('\n').toStdString();
-        EXPECT_TRUE(console.last().contains(QStringLiteral("CONTROL PANEL '") + button + "' Button was pressed"));
-        EXPECT_TRUE(console.last().contains("is not in this build yet"));
-    }
-    // Nothing asked for a code and nothing was drawn over the panel.
-    EXPECT_FALSE(panelButtonShown("Quick Setup"));
-    EXPECT_TRUE(itemNamed("Number Pad Key 1") == nullptr);
+    // A panel button whose page the build lacks only logs that it is not in
+    // this build yet; every page is built now, so no button is left dead.
+    for (const scenes::SceneInfo &info : scenes::registry())
+        EXPECT_TRUE(sceneMan::isKnownScreen(info.name)) << info.name.toStdString();
 }
 
 TEST_P(ControlPanelScreen, aPageThatLandsLaterIsOpenedByItsButton)

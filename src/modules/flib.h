@@ -95,10 +95,6 @@ QString convertRGBToHex(const Rgb &c);
 QString convertRGBToHex(double r, double g, double b);
 // 0 for a light colour (black text on it), 1 for a dark one (white text).
 int contrastHex(const QString &hex);
-// Colour `position` (from 1) of the current theme's own colour list, not
-// its arrangement; `fallback` where the list has no colour there.
-QColor currentThemeColour(int position, const QColor &fallback);
-
 // -- small helpers --
 
 // The size fitted into the box with its aspect ratio kept (floored); with

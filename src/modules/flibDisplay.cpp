@@ -2,21 +2,10 @@
 
 #include "modules/language.h"
 #include "modules/network.h"
+#include "modules/themes.h"
 #include "platform/display.h"
 
-#include <QJsonArray>
-
 namespace fLib {
-
-QColor currentThemeColour(int position, const QColor &fallback)
-{
-    const QJsonArray colours =
-        G.config.object(QStringLiteral("currentTheme")).value(QStringLiteral("colors")).toArray();
-    if (position < 1 || position > colours.size())
-        return fallback;
-    const std::optional<Rgb> rgb = convertHexToRGB(colours.at(position - 1).toString());
-    return rgb ? rgb->color() : fallback;
-}
 
 plat::TextItem *displayIP()
 {
@@ -36,7 +25,7 @@ plat::TextItem *displayIP(const std::optional<QString> &address)
         return nullptr;
     lprint(QStringLiteral("This Plovara IP: "), *address);
     auto *text = new plat::TextItem(language::text(121) + QLatin1Char(' ') + *address, 12);
-    text->setColor(currentThemeColour(2, plat::rgbF(0.5, 0.5, 0.5)));
+    text->setColor(themes::listedColour(2));
     plat::placeAnchored(text, at, QPointF(0.5, 0.5));
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "app/progdatasync.h"
 #include "globals.h"
+#include "modules/colorPicker.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/xmlsp.h"
@@ -312,7 +313,8 @@ void openColourPicker(const Rgb &start, ColourChosen chosen)
         G.colourPickerOpener(start, std::move(chosen));
         return;
     }
-    lprint(QStringLiteral("WARNING: this build has no colour picker; the colour stays as it is"));
+    colorPicker::show([chosen = std::move(chosen)](const colorPicker::Rgba &c) { chosen(c.rgb()); }, start.r, start.g,
+                      start.b);
 }
 
 } // namespace ticketColours

@@ -51,7 +51,6 @@ MenuButtonColumn *createMenu(const std::vector<MenuEntry> &entries, bool scrolla
     }
     plat::kit::ButtonLook look;
     const QColor fill = themes::listedColour(2);
-    const QColor fill = fLib::currentThemeColour(2, plat::rgbF(0.8, 0.8, 0.8));
     look.fill = fill;
     look.fillOver = QColor(fill.red(), fill.green(), fill.blue(), 128);
     look.stroke = plat::rgbF(0.2, 0.2, 0.2);
@@ -59,7 +58,6 @@ MenuButtonColumn *createMenu(const std::vector<MenuEntry> &entries, bool scrolla
     look.strokeWidth = 2;
     look.cornerRadius = 4;
     look.label = themes::listedColour(1);
-    look.label = fLib::currentThemeColour(1, plat::rgbF(0, 0, 0));
     look.labelOver = look.label;
     look.fontSize = 10;
 

@@ -4,6 +4,7 @@
 #include "modules/controlPanel.h"
 #include "modules/flib.h"
 #include "modules/language.h"
+#include "modules/themes.h"
 #include "platform/device.h"
 #include "platform/kit/scrollview.h"
 #include "scenes/sceneManager.h"
@@ -83,7 +84,7 @@ void AppInfoScene::create(const QVariantMap &)
         {265, info.model},        {266, info.platformName}, {267, info.platformVersion},
         {268, info.architecture}, {269, info.deviceId},     {270, info.runtimeBuild},
     };
-    const QColor rowColour = fLib::currentThemeColour(2, textGrey());
+    const QColor rowColour = themes::listedColour(2);
     const double valueLeft = std::floor(0.3 * G.screenWidth);
     y += kRowsGap;
     plat::TextItem *lastValue = nullptr;
