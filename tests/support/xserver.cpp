@@ -117,10 +117,20 @@ std::optional<QPoint> setupButtonCentre(const QImage &img)
     return box.center();
 }
 
+// A terminated server removes its socket and lock file; a killed one leaves
+// them behind, and enough of those use up the numbers the next runs look at.
+static void endServer(QProcess &x)
+{
+    x.terminate();
+    if (!x.waitForFinished(5000)) {
+        x.kill();
+        x.waitForFinished(5000);
+    }
+}
+
 XServer::~XServer()
 {
-    m_x.kill();
-    m_x.waitForFinished(5000);
+    endServer(m_x);
 }
 
 QString XServer::start(QSize screen)
@@ -150,8 +160,7 @@ QString XServer::start(QSize screen)
             m_display = QStringLiteral(":%1").arg(n);
             return {};
         }
-        m_x.kill();
-        m_x.waitForFinished(5000);
+        endServer(m_x);
     }
     return QStringLiteral("no free display number for Xvfb");
 }
