@@ -30,6 +30,7 @@
 
 // Types of modules that G only refers to: each is defined in its module.
 namespace oLib {
+class BackupWriter;
 class PegBoard;
 } // namespace oLib
 namespace plat::kit {
@@ -318,6 +319,8 @@ struct Globals {
     // The orders of the backup found at start, while the question whether to
     // restore them is open: every save keeps them in the file.
     std::shared_ptr<const oLib::OrderStore> startupBackup;
+    // The worker that writes the backup; made by the first save.
+    std::shared_ptr<oLib::BackupWriter> orderBackupWriter;
     // The orders screen's view while the screen exists.
     QPointer<plat::Group> orderSceneGroup;
     // Set by the settings pages to have the orders and archive screens

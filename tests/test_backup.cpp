@@ -1,8 +1,10 @@
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/language.h"
 #include "modules/orderLib/backup.h"
+#include "modules/orderLib/backupWriter.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/placement.h"
@@ -22,6 +24,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace plvtest;
 using oLib::OrderRecord;
@@ -76,6 +84,7 @@ OrderStore serviceOrders()
 
 std::optional<OrderStore> readBackup()
 {
+    oLib::waitForOrderSaves();
     const auto table = plat::loadTable(kOrdersFile);
     if (!table || !table->isObject())
         return std::nullopt;
@@ -139,18 +148,194 @@ TEST_F(BackupTest, saveWritesEveryRecordAndTheTimeOfTheSave)
     EXPECT_EQ(saves(), 1);
 }
 
-TEST_F(BackupTest, failedWriteIsLoggedAndTheProgramCarriesOn)
+TEST_F(BackupTest, failedWriteIsLoggedAndRetriedAtTheNextSave)
 {
     // A directory where the file should be: no rename can replace it.
     ASSERT_TRUE(QDir(docsDir()).mkdir(kOrdersFile));
     G.orderData = serviceOrders();
     oLib::saveOrders();
-    EXPECT_TRUE(console->has(QStringLiteral("ERROR: could not write orders.json")));
-    EXPECT_EQ(saves(), 0);
+    // The writer reports the failure through the event loop; the display
+    // thread logs it.
+    EXPECT_TRUE(spinUntil([this] { return console->has(QStringLiteral("ERROR: could not write orders.json")); }, 5000));
     EXPECT_TRUE(QFileInfo(plat::pathFor(kOrdersFile)).isDir());
     // The time file still says when the attempt was made; the store is unchanged.
     EXPECT_TRUE(plat::fileExists(plat::pathFor(kTimeFile)));
     EXPECT_EQ(G.orderData.size(), 6);
+
+    // Once the disk takes files again, the next save writes the whole state.
+    ASSERT_TRUE(QDir(docsDir()).rmdir(kOrdersFile));
+    G.orderData.insert(hexKey(7), order(oLib::OrderStatus::Live, 7, 1200));
+    advance(1000);
+    oLib::saveOrders();
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), 7);
+    EXPECT_EQ(console->count(QStringLiteral("ERROR: could not write orders.json")), 1);
+}
+
+TEST_F(BackupTest, stopWritesTheLastStateBeforeItReturns)
+{
+    for (int n = 1; n <= 40; ++n) {
+        G.orderData.insert(hexKey(n), order(oLib::OrderStatus::Live, n, 1200));
+        oLib::saveOrders(); // as forty pegs in a row
+    }
+    G.orderData.find(hexKey(40))->orderStatus = oLib::OrderStatus::Pegged;
+    saveBeforeStop();
+    // No wait here: the stop has waited.
+    const auto table = plat::loadTable(kOrdersFile);
+    ASSERT_TRUE(table && table->isObject());
+    const OrderStore back = oLib::orderStoreFromJson(table->toObject());
+    EXPECT_EQ(back.size(), 40);
+    ASSERT_TRUE(back.contains(hexKey(40)));
+    EXPECT_EQ(back.find(hexKey(40))->orderStatus, oLib::OrderStatus::Pegged) << "the newest state is in the file";
+}
+
+// -- the writer on its own thread --
+
+// A disk whose first write waits until the test lets it go, recording what
+// each write was given.
+class GatedDisk {
+public:
+    oLib::BackupWriter::WriteFile writer()
+    {
+        return [this](const QString &path, const QByteArray &bytes, QString *error) {
+            if (!path.endsWith(kOrdersFile))
+                return true;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_written.push_back(bytes);
+            }
+            if (m_holdFirst.exchange(false)) {
+                m_entered.release();
+                m_gate.acquire();
+            }
+            if (m_fail) {
+                *error = QStringLiteral("disk full");
+                return false;
+            }
+            return true;
+        };
+    }
+    // Waits until the first write is held.
+    bool held() { return m_entered.tryAcquire(1, 5000); }
+    void release() { m_gate.release(); }
+    void failFromNowOn() { m_fail = true; }
+    // The orders each write was given, as order stores.
+    std::vector<OrderStore> written()
+    {
+        QMutexLocker lock(&m_mutex);
+        std::vector<OrderStore> out;
+        for (const QByteArray &bytes : m_written)
+            out.push_back(oLib::orderStoreFromJson(plat::jsonDecode(bytes).value_or(QJsonValue()).toObject()));
+        return out;
+    }
+
+private:
+    QMutex m_mutex;
+    std::vector<QByteArray> m_written;
+    std::atomic<bool> m_holdFirst{true};
+    std::atomic<bool> m_fail{false};
+    QSemaphore m_entered;
+    QSemaphore m_gate;
+};
+
+oLib::BackupState stateOf(int orders, const QString &docs)
+{
+    oLib::BackupState state;
+    for (int n = 1; n <= orders; ++n)
+        state.records.emplace_back(hexKey(n), order(oLib::OrderStatus::Live, n, 1200));
+    state.ordersPath = docs + QLatin1Char('/') + kOrdersFile;
+    state.timePath = docs + QLatin1Char('/') + kTimeFile;
+    return state;
+}
+
+TEST_F(BackupTest, writerWritesTheNewestStateNextAndDropsTheOnesBetween)
+{
+    GatedDisk disk;
+    oLib::BackupWriter writer({}, disk.writer());
+    writer.submit(stateOf(1, docsDir()));
+    ASSERT_TRUE(disk.held());
+    // Three saves while the first is still being written.
+    writer.submit(stateOf(2, docsDir()));
+    writer.submit(stateOf(3, docsDir()));
+    writer.submit(stateOf(4, docsDir()));
+    disk.release();
+    writer.waitUntilWritten();
+
+    const std::vector<OrderStore> written = disk.written();
+    ASSERT_EQ(written.size(), 2u) << "one write in flight, then the newest state";
+    EXPECT_EQ(written[0].size(), 1);
+    EXPECT_EQ(written[1].size(), 4);
+    EXPECT_EQ(written[1].keys(), (QStringList{hexKey(1), hexKey(2), hexKey(3), hexKey(4)}));
+    EXPECT_EQ(writer.writesDone(), 2);
+}
+
+TEST_F(BackupTest, writerAtItsEndFinishesTheWriteInFlightAndThenWritesTheLastState)
+{
+    GatedDisk disk;
+    std::thread later;
+    {
+        oLib::BackupWriter writer({}, disk.writer());
+        writer.submit(stateOf(1, docsDir()));
+        ASSERT_TRUE(disk.held());
+        writer.submit(stateOf(5, docsDir()));
+        later = std::thread([&disk] {
+            QThread::msleep(50);
+            disk.release();
+        });
+    } // the writer ends here, as at a stop
+    later.join();
+    const std::vector<OrderStore> written = disk.written();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].size(), 5);
+}
+
+TEST_F(BackupTest, writerReportsEachFailedWriteOnTheThreadThatMadeIt)
+{
+    GatedDisk disk;
+    disk.failFromNowOn();
+    std::vector<Qt::HANDLE> reportedOn;
+    oLib::BackupWriter *self = nullptr;
+    std::vector<oLib::BackupFailure> failures;
+    oLib::BackupWriter writer(
+        [&] {
+            reportedOn.push_back(QThread::currentThreadId());
+            for (oLib::BackupFailure &f : self->takeFailures())
+                failures.push_back(std::move(f));
+        },
+        disk.writer());
+    self = &writer;
+    writer.submit(stateOf(2, docsDir()));
+    disk.release();
+    EXPECT_TRUE(spinUntil([&] { return !failures.empty(); }, 5000));
+    ASSERT_EQ(failures.size(), 1u) << "the time file was written";
+    EXPECT_TRUE(failures[0].path.endsWith(kOrdersFile));
+    EXPECT_EQ(failures[0].error, QStringLiteral("disk full"));
+    ASSERT_FALSE(reportedOn.empty());
+    EXPECT_EQ(reportedOn[0], QThread::currentThreadId());
+}
+
+// A record whose encoding was kept from the last write is written again
+// as it now stands once it has changed.
+TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
+{
+    GatedDisk disk;
+    disk.release(); // nothing is held
+    oLib::BackupWriter writer({}, disk.writer());
+    oLib::BackupState state = stateOf(3, docsDir());
+    writer.submit(state);
+    writer.waitUntilWritten();
+    state.records[1].second.orderStatus = oLib::OrderStatus::Finished;
+    state.records[1].second.timerColour = std::array<double, 4>{1, 0, 0, 1};
+    state.records.pop_back();
+    writer.submit(state);
+    writer.waitUntilWritten();
+
+    const std::vector<OrderStore> written = disk.written();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].keys(), (QStringList{hexKey(1), hexKey(2)}));
+    EXPECT_EQ(*written[1].find(hexKey(2)), state.records[1].second);
+    EXPECT_EQ(*written[1].find(hexKey(1)), state.records[0].second);
 }
 
 // -- the backup after each drawn ticket --
@@ -422,6 +607,7 @@ TEST_F(BackupTest, backupWithoutTimeFileStillRestores)
 {
     G.orderData = serviceOrders();
     oLib::saveOrders();
+    oLib::waitForOrderSaves();
     ASSERT_TRUE(plat::removeFile(plat::pathFor(kTimeFile)));
     G.orderData.clear();
 
@@ -639,6 +825,7 @@ TEST_F(BackupRoundTrip, restoredAfterARestartEveryOrderIsBackWithItsTimerAndNoth
     advance(30 * 1000);
     finish(QStringLiteral("1061"));
     oLib::saveOrders(); // the peg's save
+    oLib::waitForOrderSaves();
     const OrderStore saved = G.orderData;
     const QByteArray file = plat::readFile(plat::pathFor(kOrdersFile)).value_or("");
 
@@ -732,6 +919,7 @@ TEST_F(BackupRoundTrip, orderOfAnotherStatusIsKeptDrawnNowhereAndSavedBackAsItWa
     EXPECT_EQ(oLib::findPeggedTicket(hexKey(2)), nullptr);
 
     oLib::saveOrders();
+    oLib::waitForOrderSaves();
     const QJsonObject saved = plat::loadTable(kOrdersFile).value_or(QJsonValue()).toObject();
     EXPECT_EQ(saved.value(hexKey(2)).toObject().value("orderStatus"), QJsonValue("HELD"));
     EXPECT_EQ(saved.value(hexKey(1)).toObject().value("orderStatus"), QJsonValue("LIVE"));

@@ -154,6 +154,74 @@ TEST_F(KillTest, ordersDrawnBeforeASigkillAreAllInTheBackup)
     EXPECT_EQ(joined(display.savedConsecs()).toStdString(), "88231 88232 88233");
 }
 
+// An order that pegs itself as it arrives: each peg saves the backup.
+QByteArray peggingOrder(int consec)
+{
+    QByteArray doc = tillOrder(consec, QStringLiteral("Sunday Roast"));
+    doc.replace("</ITEM><TRAILER>",
+                "</ITEM><ITEM Colour=\"FF0000\" Indent=\"0\">#PLVPEGFOR# 10<TEXTMESSAGE/></ITEM><TRAILER>");
+    return doc;
+}
+
+// The pegged states of the backup by consecutive number.
+QStringList peggedConsecs(const QString &docs)
+{
+    QFile backup(docs + QStringLiteral("/orders.json"));
+    if (!backup.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no backup at all")};
+    const QJsonObject saved = QJsonDocument::fromJson(backup.readAll()).object();
+    QStringList consecs;
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        const QJsonObject record = it.value().toObject();
+        if (record.value(QStringLiteral("orderStatus")).toString() == QLatin1String("PEGGED"))
+            consecs << record.value(QStringLiteral("consec")).toString();
+    }
+    consecs.sort();
+    return consecs;
+}
+
+QString consecsFrom(int first, int count)
+{
+    QStringList l;
+    for (int i = 0; i < count; ++i)
+        l << QString::number(first + i);
+    return l.join(QLatin1Char(' '));
+}
+
+// Starts the display and sends it twelve orders that peg themselves; they
+// are pegged when this returns.
+void twelvePegs(Display &display, int firstConsec)
+{
+    ASSERT_TRUE(display.start()) << display.console().text().right(2000).toStdString();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(sendOrder(kOrderPort, peggingOrder(firstConsec + i)));
+    ASSERT_TRUE(display.console().waitFor(QStringLiteral("Actioning 'Peg For' with value:"), 12, QDeadlineTimer(5000)))
+        << display.console().text().right(2000).toStdString();
+}
+
+// Twelve pegs in quick succession: the saves they hand to the backup's
+// writer overtake one another, and the newest must reach the file.
+TEST_F(KillTest, everyPegIsInTheBackupAtAKillSoonAfterTheLastOne)
+{
+    Display display(home);
+    twelvePegs(display, 88500);
+    // Well inside the second after which a drawing's deferred save comes.
+    QThread::msleep(300);
+    display.process().kill();
+    ASSERT_TRUE(display.finished());
+    EXPECT_EQ(joined(peggedConsecs(display.docs())).toStdString(), consecsFrom(88500, 12).toStdString());
+}
+
+TEST_F(KillTest, everyPegIsInTheBackupWhenAStopComesRightAfterTheLastOne)
+{
+    Display display(home);
+    twelvePegs(display, 88600);
+    display.process().terminate(); // SIGTERM, or the window closed
+    ASSERT_TRUE(display.finished());
+    EXPECT_EQ(display.process().exitCode(), 0);
+    EXPECT_EQ(joined(peggedConsecs(display.docs())).toStdString(), consecsFrom(88600, 12).toStdString());
+}
+
 #ifdef Q_OS_UNIX
 struct StopSignal {
     const char *name;

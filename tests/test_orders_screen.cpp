@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
+#include "modules/orderLib/backup.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegboard.h"
@@ -273,12 +274,14 @@ TEST_P(OrdersScreenRebuild, reInitThatDeletesTheOrdersEmptiesTheStoreAndTheBacku
     oLib::processXML(orderFile(QStringLiteral("simple.xml")));
     oLib::processXML(orderFile(QStringLiteral("eat-in.xml")));
     advance(2000);
+    oLib::waitForOrderSaves();
     ASSERT_EQ(plat::loadTable(QStringLiteral("orders.json"))->toObject().size(), 2);
 
     reinitialise(true);
     EXPECT_TRUE(G.orderData.empty());
     EXPECT_TRUE(tickets().empty());
     EXPECT_EQ(ticketsOnStage(), 0);
+    oLib::waitForOrderSaves();
     EXPECT_EQ(plat::loadTable(QStringLiteral("orders.json")), QJsonValue(QJsonObject()));
     EXPECT_TRUE(console->has(QStringLiteral("Deleting Order Data from 'Restore from Backup' file...")));
     saveScreen(renderStage(GetParam().window), shot("cleared"));

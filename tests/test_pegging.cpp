@@ -1,6 +1,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/orderLib/backup.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegging.h"
@@ -197,6 +198,7 @@ TEST_F(PeggingTest, pegTakesTheTicketOffTheGridIntoItsSlot)
     EXPECT_FALSE(G.selectedItemRow.has_value());
 
     // The backup holds the peg.
+    oLib::waitForOrderSaves();
     QFile f(docsDir() + "/orders.json");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("b").toObject().value("orderStatus").toString(),

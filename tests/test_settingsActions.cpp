@@ -318,6 +318,7 @@ TEST_F(ActionsTest, restoreAsksAfterItsDelayAndReplacesEveryOrder)
     QStringList backedUp = G.orderData.keys();
     backedUp.sort();
     ASSERT_EQ(backedUp.size(), 2);
+    oLib::waitForOrderSaves();
     const QByteArray backup = documentsFile(QStringLiteral("orders.json"));
     advance(2000);
     oLib::processXML(plvtest::orderFile(QStringLiteral("webshop.xml")));
@@ -397,6 +398,7 @@ TEST_F(ActionsTest, clearAllTicketsEmptiesTheStoreAndTheBackupASecondLater)
     rebuildEnds();
     EXPECT_EQ(current(), scenes::kOrders);
     EXPECT_TRUE(G.orderData.empty());
+    oLib::waitForOrderSaves();
     EXPECT_EQ(plat::loadTable(QStringLiteral("orders.json")), QJsonValue(QJsonObject()));
 }
 

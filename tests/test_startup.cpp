@@ -146,6 +146,7 @@ protected:
     }
     static int savedOrders()
     {
+        oLib::waitForOrderSaves();
         const auto table = plat::loadTable(QStringLiteral("orders.json"));
         return table ? int(table->toObject().size()) : -1;
     }
@@ -611,6 +612,7 @@ TEST_F(StartupTest, endOfTheSessionSavesAndCarriesOn)
 TEST_F(StartupTest, restoreBeingDrawnIsNotSavedOverButTheLogIsWritten)
 {
     fiveOrdersInsideOneSecond();
+    oLib::waitForOrderSaves();
     const QByteArray before = plat::readFile(plat::pathFor(QStringLiteral("orders.json"))).value_or("");
     G.restoringBackup = true;
     onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));

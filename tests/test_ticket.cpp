@@ -1,6 +1,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/orderLib/backup.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/helpers.h"
 #include "modules/orderLib/orderLib.h"
@@ -198,6 +199,7 @@ TEST_F(TicketTest, newOrderIsDrawnOnTheFirstFreeTilesWithItsHeaderRowsAndFooter)
     EXPECT_EQ(plat::objectType(t->timertxt), "DISPLAY TEXT");
     EXPECT_TRUE(r->timer.has_value() && r->timer->running && r->timer->decrease);
     EXPECT_EQ(r->timerValue, 1200);
+    oLib::waitForOrderSaves();
     EXPECT_TRUE(QFile::exists(docsDir() + "/orders.json")) << "drawing a ticket writes the backup";
 }
 

@@ -17,6 +17,9 @@ void saveBeforeStop()
         lprint(QStringLiteral("No orders since the start; the order backup is left as it is"));
     else
         oLib::saveOrders();
+    // The write in flight, and then the last state, reach the disk before
+    // the process may end; a failure is logged with the rest.
+    oLib::stopOrderSaves();
     logging::saveLog(true);
 }
 

@@ -10,7 +10,8 @@
 
 // Saves what a stop must not lose: the order backup, unless a restore is
 // being drawn (its orders reach the file with its own drawings) or nothing
-// has happened to the orders since the start, then the debug log, forced.
+// has happened to the orders since the start; waits until the backup's
+// writer has written it, then writes the debug log, forced.
 void saveBeforeStop();
 
 // The program's stop listener. A stop request is logged and quits the event

@@ -1,5 +1,7 @@
 #include "modules/orderLib/backup.h"
 
+#include "modules/orderLib/backupWriter.h"
+
 #include "app/dates.h"
 #include "app/reinit.h"
 #include "globals.h"
@@ -9,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -112,6 +115,24 @@ OrderStore withStartupBackup(OrderStore inMemory, const OrderStore &backup)
     return merged;
 }
 
+// Logs the writes that failed since the last look. The next save writes
+// the whole state again.
+void reportBackupFailures()
+{
+    if (!G.orderBackupWriter)
+        return;
+    for (const BackupFailure &failure : G.orderBackupWriter->takeFailures())
+        lprint(tag("saveOrders") + QStringLiteral("ERROR: could not write ") + QFileInfo(failure.path).fileName() +
+               QStringLiteral(": ") + failure.error);
+}
+
+BackupWriter &backupWriter()
+{
+    if (!G.orderBackupWriter)
+        G.orderBackupWriter = std::make_shared<BackupWriter>(reportBackupFailures);
+    return *G.orderBackupWriter;
+}
+
 void restoreFailed(const QString &message)
 {
     fLib::showAlert({.title = QStringLiteral("Restore Failed"),
@@ -127,27 +148,37 @@ void saveOrders()
     fLib::enterFunction(QStringLiteral("saveOrders"), kModule);
     // Whatever was waiting for the end of the second is in this save.
     G.orderSaveDueMs.reset();
-    QJsonObject records = toJson(G.orderData);
-    if (G.startupBackup) {
-        for (const auto &[key, record] : *G.startupBackup) {
-            if (!records.contains(key))
-                records.insert(key, toJson(record));
-        }
-    }
-    QString error;
-    const QByteArray orders = plat::jsonEncode(records);
-    if (plat::writeFileAtomic(plat::pathFor(G.orderFile), orders, &error))
-        lprint(QStringLiteral("Saving backup of orders to file."));
-    else
-        lprint(tag("saveOrders") + QStringLiteral("ERROR: could not write ") + G.orderFile + QStringLiteral(": ") +
-               error);
+    reportBackupFailures();
     const qint64 now = plat::clock().epochSeconds();
-    if (!plat::writeFileAtomic(plat::pathFor(kTimeFile), QByteArray::number(now), &error))
-        lprint(tag("saveOrders") + QStringLiteral("ERROR: could not write ") + kTimeFile + QStringLiteral(": ") +
-               error);
+    BackupState state;
+    state.records.reserve(size_t(G.orderData.size()));
+    for (const auto &[key, record] : G.orderData) {
+        state.records.emplace_back(key, record);
+        state.records.back().second.ticketObject.clear();
+    }
+    state.olderOrders = G.startupBackup;
+    state.ordersPath = plat::pathFor(G.orderFile);
+    state.timePath = plat::pathFor(kTimeFile);
+    state.savedAt = now;
+    backupWriter().submit(std::move(state));
+    lprint(QStringLiteral("Saving backup of orders to file."));
     G.savedOrderTimeStamp = now;
     G.savedOrderMs = plat::clock().msSinceStart();
     fLib::exitFunction(QStringLiteral("saveOrders"), kModule);
+}
+
+void waitForOrderSaves()
+{
+    if (!G.orderBackupWriter)
+        return;
+    G.orderBackupWriter->waitUntilWritten();
+    reportBackupFailures();
+}
+
+void stopOrderSaves()
+{
+    waitForOrderSaves();
+    G.orderBackupWriter.reset();
 }
 
 void saveOrdersAfterDrawing()
@@ -187,6 +218,9 @@ void loadOrders(const QString &callingFrom)
 {
     fLib::enterFunction(QStringLiteral("loadOrders"), kModule);
     logging::print(tag("loadOrders") + QStringLiteral("called from ") + callingFrom);
+    // The file read below is the last state saved, not one a write is
+    // still replacing.
+    waitForOrderSaves();
 
     if (!fLib::doesFileExist(G.orderFile, plat::Dir::Documents)) {
         restoreFailed(QStringLiteral("No Order Backup Exists"));

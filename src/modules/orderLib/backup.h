@@ -9,12 +9,24 @@
 
 namespace oLib {
 
-// Writes both files now (each through a temporary file and a rename) and
-// sets G.savedOrderTimeStamp. While the start-up restore question is open
-// the file holds the backup's orders beside those in memory (an order in
-// memory wins over the backup's with the same key). A failed write is
-// logged; the program carries on with the older backup.
+// Saves both files: hands a copy of the orders to the backup's writer,
+// which encodes and writes them (each file through a temporary file and a
+// rename) on its own thread, and sets G.savedOrderTimeStamp. Returns at
+// once; the newest state handed over is the one written. While the
+// start-up restore question is open the file holds the backup's orders
+// beside those in memory (an order in memory wins over the backup's with
+// the same key). A failed write is logged once the writer reports it, and
+// the next save writes the whole state again; meanwhile the older backup
+// stays as it was.
 void saveOrders();
+
+// Blocks until every save handed over has reached the files, and logs the
+// writes that failed. A stop calls it before the process ends.
+void waitForOrderSaves();
+
+// Waits as above and then ends the writer's thread; a later save starts
+// another.
+void stopOrderSaves();
 
 // What drawing a ticket does to the backup. Nothing while a restore is being
 // drawn. Otherwise it saves now when no save has happened yet or the last one

@@ -1,0 +1,152 @@
+#include "modules/orderLib/backupWriter.h"
+
+#include "platform/files.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QObject>
+#include <QThread>
+
+namespace oLib {
+
+namespace {
+
+// A key as a JSON string, escaped as the encoder escapes it.
+QByteArray quotedKey(const QString &key)
+{
+    QByteArray array = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+BackupWriter::BackupWriter(std::function<void()> onFailure, WriteFile writeFile)
+    : m_writeFile(writeFile ? std::move(writeFile)
+                            : WriteFile([](const QString &path, const QByteArray &bytes, QString *error) {
+                                  return plat::writeFileAtomic(path, bytes, error);
+                              })),
+      m_onFailure(std::move(onFailure)), m_home(std::make_unique<QObject>())
+{
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->start();
+}
+
+BackupWriter::~BackupWriter()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_quit = true;
+        m_wake.wakeAll();
+    }
+    m_thread->wait();
+    // The thread has ended, so no failure call can be on its way to m_home
+    // any more; one already queued is dropped with it.
+    m_home.reset();
+}
+
+void BackupWriter::submit(BackupState state)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pending = std::move(state);
+    m_wake.wakeAll();
+}
+
+void BackupWriter::waitUntilWritten()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_pending || m_writing)
+        m_idle.wait(&m_mutex);
+}
+
+std::vector<BackupFailure> BackupWriter::takeFailures()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_failures, {});
+}
+
+int BackupWriter::writesDone()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writes;
+}
+
+void BackupWriter::run()
+{
+    for (;;) {
+        QMutexLocker lock(&m_mutex);
+        while (!m_pending && !m_quit)
+            m_wake.wait(&m_mutex);
+        if (!m_pending)
+            return;
+        const BackupState state = std::move(*m_pending);
+        m_pending.reset();
+        m_writing = true;
+        lock.unlock();
+
+        std::vector<BackupFailure> failures;
+        write(state, failures);
+
+        lock.relock();
+        m_writing = false;
+        ++m_writes;
+        const bool failed = !failures.empty();
+        for (BackupFailure &f : failures)
+            m_failures.push_back(std::move(f));
+        if (!m_pending)
+            m_idle.wakeAll();
+        lock.unlock();
+        if (failed && m_onFailure)
+            QMetaObject::invokeMethod(m_home.get(), m_onFailure, Qt::QueuedConnection);
+    }
+}
+
+void BackupWriter::write(const BackupState &state, std::vector<BackupFailure> &failures)
+{
+    QString error;
+    if (!m_writeFile(state.ordersPath, encode(state), &error))
+        failures.push_back({state.ordersPath, error});
+    error.clear();
+    if (!m_writeFile(state.timePath, QByteArray::number(state.savedAt), &error))
+        failures.push_back({state.timePath, error});
+}
+
+QByteArray BackupWriter::encode(const BackupState &state)
+{
+    QHash<QString, Encoded> encoded;
+    encoded.reserve(qsizetype(state.records.size()) + (state.olderOrders ? state.olderOrders->size() : 0));
+    QByteArray out;
+    out.reserve(qsizetype(state.records.size()) * 1024);
+    out.append('{');
+    auto add = [&](const QString &key, const OrderRecord &record) {
+        auto cached = m_encoded.find(key);
+        if (cached == m_encoded.end() || !(cached->record == record)) {
+            QByteArray member = quotedKey(key);
+            member.append(':');
+            member.append(QJsonDocument(toJson(record)).toJson(QJsonDocument::Compact));
+            cached = m_encoded.insert(key, Encoded{record, std::move(member)});
+        }
+        if (out.size() > 1)
+            out.append(',');
+        out.append(cached->member);
+        encoded.insert(key, std::move(*cached));
+    };
+
+    QHash<QString, bool> inMemory;
+    inMemory.reserve(qsizetype(state.records.size()));
+    for (const auto &entry : state.records)
+        inMemory.insert(entry.first, true);
+    if (state.olderOrders) {
+        for (const auto &[key, record] : *state.olderOrders) {
+            if (!inMemory.contains(key))
+                add(key, record);
+        }
+    }
+    for (const auto &[key, record] : state.records)
+        add(key, record);
+    out.append('}');
+    // Records no longer saved leave the cache with this write.
+    m_encoded = std::move(encoded);
+    return out;
+}
+
+} // namespace oLib

@@ -1,0 +1,99 @@
+#pragma once
+
+// The writer of the order backup: one worker thread that encodes the orders
+// handed to it and writes, syncs and renames the files, so that neither the
+// encoding nor the disk holds up the display. The display thread only hands
+// over a copy of the orders; nothing else crosses the threads.
+
+#include "modules/orderLib/record.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QObject;
+class QThread;
+
+namespace oLib {
+
+// One state of the backup: the orders as they stood at the save, and where
+// and when to write them. `olderOrders`, when set, are kept in the file
+// beside `records`; a record of `records` wins over an older one of the
+// same key.
+struct BackupState {
+    std::vector<std::pair<QString, OrderRecord>> records; // without their tickets
+    std::shared_ptr<const OrderStore> olderOrders;
+    QString ordersPath;
+    QString timePath;
+    qint64 savedAt = 0; // epoch seconds, written to the time file
+};
+
+// A file the writer could not write, and why.
+struct BackupFailure {
+    QString path;
+    QString error;
+};
+
+class BackupWriter {
+public:
+    // Writes `bytes` to `path` so that a reader never sees half a file;
+    // false with `error` set when it could not.
+    using WriteFile = std::function<bool(const QString &path, const QByteArray &bytes, QString *error)>;
+
+    // `onFailure` runs on the thread that made the writer, some time after
+    // a write failed; it collects the failures with takeFailures().
+    explicit BackupWriter(std::function<void()> onFailure, WriteFile writeFile = {});
+    // Writes the state still waiting, then ends the thread.
+    ~BackupWriter();
+    BackupWriter(const BackupWriter &) = delete;
+    BackupWriter &operator=(const BackupWriter &) = delete;
+
+    // Hands a state over and returns at once. At most one write is in
+    // flight; a state handed over meanwhile waits, and a newer one takes its
+    // place, so the newest state is always the one written next.
+    void submit(BackupState state);
+    // Blocks until every state handed over has been written or dropped for
+    // a newer one. For a stop, and for tests.
+    void waitUntilWritten();
+    // The failures since the last call, oldest first.
+    std::vector<BackupFailure> takeFailures();
+    // How many states were written (successfully or not) so far.
+    int writesDone();
+
+private:
+    void run();
+    void write(const BackupState &state, std::vector<BackupFailure> &failures);
+    QByteArray encode(const BackupState &state);
+
+    // Owned by the worker: each record's encoded member, re-encoded only
+    // when the record has changed since it was last written.
+    struct Encoded {
+        OrderRecord record;
+        QByteArray member; // "key":{...}
+    };
+    QHash<QString, Encoded> m_encoded;
+
+    WriteFile m_writeFile;
+    std::function<void()> m_onFailure;
+    std::unique_ptr<QObject> m_home; // lives on the creating thread, receives the failure calls
+    std::unique_ptr<QThread> m_thread;
+
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    QWaitCondition m_idle;
+    std::optional<BackupState> m_pending;
+    bool m_writing = false;
+    bool m_quit = false;
+    int m_writes = 0;
+    std::vector<BackupFailure> m_failures;
+};
+
+} // namespace oLib
