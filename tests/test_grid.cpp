@@ -4,12 +4,17 @@
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
+#include "modules/orderLib/ticket.h"
+#include "modules/toolbar/toolbar.h"
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "support/fixture.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QPointer>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -565,3 +570,137 @@ TEST_F(TicketLengthTest, webShopNotesAreRowsAndMeasuredHeight)
 }
 
 } // namespace
+
+// -- a steady evening on horizontal grids --
+
+// An order a second, each finished three seconds after it came, with the
+// statistics tick culling the archive down to its maximum: the orders and
+// the archive screens' grids, with the toolbar's finish.
+class SteadyEveningTest : public PlatformTest {
+protected:
+    SteadyEveningTest()
+        : PlatformTest(Needs()
+                           .content(480, 320)
+                           .window({960, 640})
+                           .config({{"horizontalMode", true}})
+                           .quietConsole()
+                           .sound()
+                           .standIns({"scenes.orders", "scenes.archive"})
+                           .toolbar())
+    {
+    }
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        G.orderScrollView = oLib::createScrollGrid({}, {}, GridKind::Order);
+        G.orderScrollView->setParentItem(plat::stage().screenLayer());
+        G.recallScrollView = oLib::createScrollGrid({}, {}, GridKind::Archive);
+        G.recallScrollView->setParentItem(plat::stage().screenLayer());
+        goTo(QStringLiteral("scenes.orders"));
+        G.liveStatsTimer = clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
+    }
+    // One second of the evening: the next order arrives and the one that
+    // came three seconds ago is finished.
+    void second()
+    {
+        oLib::processXML(orderFile(QStringLiteral("simple.xml")), oLib::OrderSource::Demo);
+        m_arrived.push_back(G.orderData.keys().constLast());
+        if (m_arrived.size() > 3) {
+            const QString key = m_arrived[m_arrived.size() - 4];
+            const oLib::OrderRecord *r = G.orderData.find(key);
+            ASSERT_TRUE(r && r->ticketObject) << "order " << m_arrived.size() - 3 << " has no ticket";
+            G.orderTicketSelected = r->ticketObject;
+            toolBar::togglePressed(toolBar::Mode::Finish, true);
+            toolBar::actionOrderTicket(toolBar::InputMethod::Touch);
+        }
+        advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static std::vector<oLib::OrderTicket *> ticketsOn(plat::kit::ScrollView *view)
+    {
+        std::vector<oLib::OrderTicket *> out;
+        for (QGraphicsItem *child : view->content()->childItems())
+            if (auto *t = dynamic_cast<oLib::OrderTicket *>(child))
+                out.push_back(t);
+        return out;
+    }
+    // Every ticket stands on the tiles it claimed, and nothing else is
+    // claimed; the archive's tickets stand left to right in finish order.
+    static void expectTicketsOnTheirTiles(GridKind kind)
+    {
+        plat::kit::ScrollView *view = kind == GridKind::Archive ? G.recallScrollView : G.orderScrollView;
+        int claimed = 0;
+        std::vector<std::pair<qint64, int>> finishedAt; // finish time, column
+        for (oLib::OrderTicket *t : ticketsOn(view)) {
+            ASSERT_TRUE(t->pos);
+            const auto origin = oLib::tileOrigin(*t->pos, kind);
+            ASSERT_TRUE(origin);
+            EXPECT_EQ(t->QGraphicsItem::pos(), *origin);
+            for (int i = 0; i < t->ticketLength; ++i)
+                EXPECT_TRUE(oLib::tileIndex(kind).at(t->pos->row + i, t->pos->col)->occupied);
+            claimed += t->ticketLength;
+            const oLib::OrderRecord *r = G.orderData.find(t->orderInd);
+            ASSERT_TRUE(r);
+            finishedAt.emplace_back(r->timerValue.value_or(0), t->pos->col);
+        }
+        EXPECT_EQ(oLib::tileIndex(kind).occupiedCount(), claimed);
+        if (kind == GridKind::Archive) {
+            std::sort(finishedAt.begin(), finishedAt.end());
+            for (size_t i = 1; i < finishedAt.size(); ++i)
+                EXPECT_LE(finishedAt[i - 1].second, finishedAt[i].second) << "a later finish stands further left";
+        }
+    }
+    std::vector<QString> m_arrived;
+};
+
+TEST_F(SteadyEveningTest, gridsKeepTheirSizeWhileTheArchiveIsCulled)
+{
+    for (int i = 0; i < 150; ++i)
+        second();
+    // The tick after each finish culls the archive back to 20.
+    ASSERT_EQ(ticketsOn(G.recallScrollView).size(), 20u);
+    ASSERT_EQ(G.culledTicketCount, 150 - 3 - 20);
+    const int archiveTiles = oLib::tileIndex(GridKind::Archive).tileCount();
+    const int orderTiles = oLib::tileIndex(GridKind::Order).tileCount();
+
+    for (int i = 0; i < 450; ++i)
+        second();
+    EXPECT_EQ(G.culledTicketCount, 600 - 3 - 20);
+    EXPECT_EQ(ticketsOn(G.recallScrollView).size(), 20u);
+    EXPECT_EQ(oLib::tileIndex(GridKind::Archive).tileCount(), archiveTiles) << "the archive grid grew";
+    EXPECT_EQ(oLib::tileIndex(GridKind::Order).tileCount(), orderTiles) << "the order grid grew";
+    // A block of 7 × 5 tiles holds more than the three live tickets, and
+    // three blocks the 21 finished ones with the free column before them.
+    EXPECT_LE(orderTiles, 2 * 35);
+    EXPECT_LE(archiveTiles, 4 * 35);
+    expectTicketsOnTheirTiles(GridKind::Archive);
+    expectTicketsOnTheirTiles(GridKind::Order);
+}
+
+// When the free columns at the start of the grid are put behind its end,
+// the view scrolls with its tickets: a ticket in view stays where it was.
+TEST_F(SteadyEveningTest, recycledColumnsLeaveTheShownTicketsInPlace)
+{
+    for (int i = 0; i < 40; ++i)
+        second();
+    plat::kit::ScrollView *view = G.recallScrollView;
+    std::vector<oLib::OrderTicket *> shown = ticketsOn(view);
+    ASSERT_FALSE(shown.empty());
+    oLib::OrderTicket *newest = shown.back();
+    view->setContentOffset(QPointF(-(newest->QGraphicsItem::pos().x()), 0));
+    const QPointer<oLib::OrderTicket> watched(newest);
+    bool recycled = false;
+    for (int i = 0; i < 60 && watched; ++i) {
+        const int offsetBefore = int(view->contentOffset().x());
+        const QPointF at = watched->mapToScene(QPointF());
+        second();
+        if (!watched)
+            break;
+        if (int(view->contentOffset().x()) != offsetBefore) {
+            recycled = true;
+            EXPECT_EQ(watched->mapToScene(QPointF()), at) << "the ticket moved on screen";
+            break;
+        }
+    }
+    EXPECT_TRUE(recycled) << "no columns were reused";
+}

@@ -131,6 +131,14 @@ void TileIndex::put(int row, int col, GridTile *tile)
     r[size_t(col - 1)] = Entry{tile, false};
 }
 
+void TileIndex::moveColumnsToEnd(int count)
+{
+    for (auto &r : m_rows) {
+        if (count > 0 && int(r.size()) > count)
+            std::rotate(r.begin(), r.begin() + count, r.end());
+    }
+}
+
 int TileIndex::occupiedCount() const
 {
     int n = 0;

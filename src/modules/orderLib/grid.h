@@ -73,6 +73,10 @@ public:
     // Stores a new entry at (row, col), creating the row and the columns up
     // to it as needed.
     void put(int row, int col, GridTile *tile);
+    // Moves the first `count` entries of every row behind its last one;
+    // rows no longer than `count` stay as they are. The tiles keep their
+    // own row, column and place: the caller renumbers them.
+    void moveColumnsToEnd(int count);
     // How many entries are occupied.
     int occupiedCount() const;
     int tileCount() const;

@@ -80,6 +80,84 @@ std::optional<GridPos> searchWholeColumn(const TileIndex &index, bool fromStart)
     return std::nullopt;
 }
 
+// How many columns from column 1 on hold no claimed tile.
+int freeLeadingColumns(const TileIndex &index)
+{
+    int free = 0;
+    for (int col = 1; col <= index.colCount(); ++col) {
+        for (int row = 1; row <= index.rowCount(); ++row) {
+            const TileIndex::Entry *e = index.at(row, col);
+            if (e && e->occupied)
+                return free;
+        }
+        ++free;
+    }
+    return free;
+}
+
+// A horizontal grid fills behind its rightmost ticket, so the columns that
+// finished, culled or pegged tickets leave at its start are never used
+// again. Before the grid grows, those columns (all but the first, which the
+// search for the rightmost ticket never looks at) are taken from its start
+// and put behind its end: every ticket moves left by as many columns, the
+// view scrolls with them, and the grid keeps its size. Returns whether
+// columns were moved.
+bool recycleFreeColumns(GridKind kind, plat::kit::ScrollView *view)
+{
+    TileIndex &index = tileIndex(kind);
+    const int cols = index.colCount();
+    for (int row = 1; row <= index.rowCount(); ++row)
+        if (index.rowLength(row) != cols)
+            return false;
+    const int shift = freeLeadingColumns(index) - 1;
+    if (shift < 1 || shift >= cols)
+        return false;
+
+    // Only tiles that a ticket of this view stands on can move with it; a
+    // claim held by anything else keeps the grid as it is.
+    std::vector<OrderTicket *> tickets;
+    std::set<std::pair<int, int>> covered;
+    for (QGraphicsItem *child : view->content()->childItems()) {
+        auto *ticket = dynamic_cast<OrderTicket *>(child);
+        if (!ticket || !ticket->pos)
+            continue;
+        tickets.push_back(ticket);
+        for (int i = 0; i < std::max(1, ticket->ticketLength); ++i)
+            covered.insert({ticket->pos->row + i, ticket->pos->col});
+    }
+    for (int row = 1; row <= index.rowCount(); ++row)
+        for (int col = 1; col <= cols; ++col)
+            if (index.at(row, col)->occupied && !covered.contains({row, col}))
+                return false;
+
+    const TileIndex::Entry *first = index.at(1, 1);
+    const TileIndex::Entry *second = index.at(1, 2);
+    if (!first || !first->tile || !second || !second->tile)
+        return false;
+    const double left = first->tile->xPos;
+    const double step = second->tile->xPos - left;
+
+    index.moveColumnsToEnd(shift);
+    for (int row = 1; row <= index.rowCount(); ++row) {
+        for (int col = 1; col <= cols; ++col) {
+            GridTile *tile = index.at(row, col)->tile;
+            if (!tile)
+                continue;
+            tile->col = col;
+            tile->xPos = left + step * (col - 1);
+            tile->setPos(tile->xPos, tile->yPos);
+        }
+    }
+    for (OrderTicket *ticket : tickets) {
+        ticket->pos->col -= shift;
+        if (const std::optional<QPointF> origin = tileOrigin(*ticket->pos, kind))
+            ticket->setPos(*origin);
+    }
+    view->setContentOffset(view->contentOffset() + QPointF(step * shift, 0));
+    lprint(QStringLiteral("Reusing %1 free columns at the start of the grid").arg(shift));
+    return true;
+}
+
 int lengthOfRun(const TileRun &run)
 {
     return std::max(1, run.length);
@@ -100,7 +178,7 @@ std::optional<GridPos> getNextFreeSpace(int length, OrderStatus status, bool fro
     if (!isLiveOrRecalled(status) && status != OrderStatus::Finished)
         return std::nullopt;
     const GridKind kind = gridKindForStatus(status);
-    const plat::kit::ScrollView *view = kind == GridKind::Archive ? G.recallScrollView.data() : G.orderScrollView.data();
+    plat::kit::ScrollView *view = kind == GridKind::Archive ? G.recallScrollView.data() : G.orderScrollView.data();
     if (!view) {
         lprint(logging::tag(kModule, QStringLiteral("getNextFreeSpace")), "ERROR: no grid to place a ticket on");
         return std::nullopt;
@@ -127,6 +205,10 @@ std::optional<GridPos> getNextFreeSpace(int length, OrderStatus status, bool fro
         }
         if (found)
             return found;
+        if (horizontal && recycleFreeColumns(kind, view)) {
+            fromStart = false;
+            continue;
+        }
 
         lprint("Warning: No space to put the ticket - extending grid");
         createScrollGrid(G.showGridCols, G.showGridRows, kind);
