@@ -173,6 +173,25 @@ TEST_F(BackupTest, failedWriteIsLoggedAndRetriedAtTheNextSave)
     EXPECT_EQ(console->count(QStringLiteral("ERROR: could not write orders.json")), 1);
 }
 
+// Saves share the copies of unchanged orders: a change made in place
+// between two saves must still reach the file, and a removed order leave it.
+TEST_F(BackupTest, orderChangedInPlaceReachesTheFileAtTheNextSave)
+{
+    G.orderData = serviceOrders();
+    oLib::saveOrders();
+    ASSERT_TRUE(readBackup());
+    OrderRecord &changed = *G.orderData.find(hexKey(2));
+    changed.items.front().highlightColor = QStringLiteral("FF9900");
+    changed.timerValue = 17;
+    G.orderData.erase(hexKey(6));
+    advance(1000);
+    oLib::saveOrders();
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys(), G.orderData.keys());
+    EXPECT_EQ(*back->find(hexKey(2)), changed);
+}
+
 TEST_F(BackupTest, stopWritesTheLastStateBeforeItReturns)
 {
     for (int n = 1; n <= 40; ++n) {
@@ -243,7 +262,7 @@ oLib::BackupState stateOf(int orders, const QString &docs)
 {
     oLib::BackupState state;
     for (int n = 1; n <= orders; ++n)
-        state.records.emplace_back(hexKey(n), order(oLib::OrderStatus::Live, n, 1200));
+        state.records.emplace_back(hexKey(n), std::make_shared<OrderRecord>(order(oLib::OrderStatus::Live, n, 1200)));
     state.ordersPath = docs + QLatin1Char('/') + kOrdersFile;
     state.timePath = docs + QLatin1Char('/') + kTimeFile;
     return state;
@@ -325,8 +344,10 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     oLib::BackupState state = stateOf(3, docsDir());
     writer.submit(state);
     writer.waitUntilWritten();
-    state.records[1].second.orderStatus = oLib::OrderStatus::Finished;
-    state.records[1].second.timerColour = std::array<double, 4>{1, 0, 0, 1};
+    auto finished = std::make_shared<OrderRecord>(*state.records[1].second);
+    finished->orderStatus = oLib::OrderStatus::Finished;
+    finished->timerColour = std::array<double, 4>{1, 0, 0, 1};
+    state.records[1].second = finished;
     state.records.pop_back();
     writer.submit(state);
     writer.waitUntilWritten();
@@ -334,8 +355,8 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     const std::vector<OrderStore> written = disk.written();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[1].keys(), (QStringList{hexKey(1), hexKey(2)}));
-    EXPECT_EQ(*written[1].find(hexKey(2)), state.records[1].second);
-    EXPECT_EQ(*written[1].find(hexKey(1)), state.records[0].second);
+    EXPECT_EQ(*written[1].find(hexKey(2)), *finished);
+    EXPECT_EQ(*written[1].find(hexKey(1)), *state.records[0].second);
 }
 
 // -- the backup after each drawn ticket --

@@ -150,17 +150,14 @@ void saveOrders()
     G.orderSaveDueMs.reset();
     reportBackupFailures();
     const qint64 now = plat::clock().epochSeconds();
+    BackupWriter &writer = backupWriter();
     BackupState state;
-    state.records.reserve(size_t(G.orderData.size()));
-    for (const auto &[key, record] : G.orderData) {
-        state.records.emplace_back(key, record);
-        state.records.back().second.ticketObject.clear();
-    }
+    state.records = writer.shareRecords(G.orderData);
     state.olderOrders = G.startupBackup;
     state.ordersPath = plat::pathFor(G.orderFile);
     state.timePath = plat::pathFor(kTimeFile);
     state.savedAt = now;
-    backupWriter().submit(std::move(state));
+    writer.submit(std::move(state));
     lprint(QStringLiteral("Saving backup of orders to file."));
     G.savedOrderTimeStamp = now;
     G.savedOrderMs = plat::clock().msSinceStart();

@@ -44,9 +44,31 @@ BackupWriter::~BackupWriter()
     m_home.reset();
 }
 
+SharedRecords BackupWriter::shareRecords(const OrderStore &store)
+{
+    SharedRecords records;
+    records.reserve(size_t(store.size()));
+    QHash<QString, SharedRecord> shared;
+    shared.reserve(store.size());
+    for (const auto &[key, record] : store) {
+        SharedRecord &last = m_shared[key];
+        if (!last || !(*last == record)) {
+            auto copy = std::make_shared<OrderRecord>(record);
+            copy->ticketObject.clear();
+            last = std::move(copy);
+        }
+        records.emplace_back(key, last);
+        shared.insert(key, last);
+    }
+    m_shared = std::move(shared);
+    return records;
+}
+
 void BackupWriter::submit(BackupState state)
 {
     QMutexLocker lock(&m_mutex);
+    if (m_pending)
+        m_dropped.push_back(std::move(*m_pending));
     m_pending = std::move(state);
     m_wake.wakeAll();
 }
@@ -80,8 +102,10 @@ void BackupWriter::run()
             return;
         const BackupState state = std::move(*m_pending);
         m_pending.reset();
+        std::vector<BackupState> dropped = std::exchange(m_dropped, {});
         m_writing = true;
         lock.unlock();
+        dropped.clear();
 
         std::vector<BackupFailure> failures;
         write(state, failures);
@@ -112,37 +136,43 @@ void BackupWriter::write(const BackupState &state, std::vector<BackupFailure> &f
 
 QByteArray BackupWriter::encode(const BackupState &state)
 {
+    auto memberOf = [](const QString &key, const OrderRecord &record) {
+        QByteArray member = quotedKey(key);
+        member.append(':');
+        member.append(QJsonDocument(toJson(record)).toJson(QJsonDocument::Compact));
+        return member;
+    };
+    if (state.olderOrders != m_olderEncoded) {
+        m_olderMembers.clear();
+        if (state.olderOrders) {
+            for (const auto &[key, record] : *state.olderOrders)
+                m_olderMembers.emplace_back(key, memberOf(key, record));
+        }
+        m_olderEncoded = state.olderOrders;
+    }
+
     QHash<QString, Encoded> encoded;
-    encoded.reserve(qsizetype(state.records.size()) + (state.olderOrders ? state.olderOrders->size() : 0));
+    encoded.reserve(qsizetype(state.records.size()));
     QByteArray out;
     out.reserve(qsizetype(state.records.size()) * 1024);
     out.append('{');
-    auto add = [&](const QString &key, const OrderRecord &record) {
-        auto cached = m_encoded.find(key);
-        if (cached == m_encoded.end() || !(cached->record == record)) {
-            QByteArray member = quotedKey(key);
-            member.append(':');
-            member.append(QJsonDocument(toJson(record)).toJson(QJsonDocument::Compact));
-            cached = m_encoded.insert(key, Encoded{record, std::move(member)});
-        }
+    auto add = [&out](const QByteArray &member) {
         if (out.size() > 1)
             out.append(',');
-        out.append(cached->member);
-        encoded.insert(key, std::move(*cached));
+        out.append(member);
     };
-
-    QHash<QString, bool> inMemory;
-    inMemory.reserve(qsizetype(state.records.size()));
-    for (const auto &entry : state.records)
-        inMemory.insert(entry.first, true);
-    if (state.olderOrders) {
-        for (const auto &[key, record] : *state.olderOrders) {
-            if (!inMemory.contains(key))
-                add(key, record);
-        }
+    for (const auto &[key, record] : state.records) {
+        auto cached = m_encoded.find(key);
+        if (cached == m_encoded.end() || cached->record != record)
+            cached = m_encoded.insert(key, Encoded{record, memberOf(key, *record)});
+        encoded.insert(key, std::move(*cached));
     }
-    for (const auto &[key, record] : state.records)
-        add(key, record);
+    for (const auto &[key, member] : m_olderMembers) {
+        if (!encoded.contains(key))
+            add(member);
+    }
+    for (const auto &entry : state.records)
+        add(encoded.constFind(entry.first)->member);
     out.append('}');
     // Records no longer saved leave the cache with this write.
     m_encoded = std::move(encoded);

@@ -24,12 +24,18 @@ class QThread;
 
 namespace oLib {
 
+// A record as it was handed to the writer: never changed afterwards, so
+// that both threads may read it and a record that has not changed since
+// the last save is handed over again without another copy.
+using SharedRecord = std::shared_ptr<const OrderRecord>;
+using SharedRecords = std::vector<std::pair<QString, SharedRecord>>;
+
 // One state of the backup: the orders as they stood at the save, and where
 // and when to write them. `olderOrders`, when set, are kept in the file
 // beside `records`; a record of `records` wins over an older one of the
 // same key.
 struct BackupState {
-    std::vector<std::pair<QString, OrderRecord>> records; // without their tickets
+    SharedRecords records; // without their tickets
     std::shared_ptr<const OrderStore> olderOrders;
     QString ordersPath;
     QString timePath;
@@ -56,6 +62,10 @@ public:
     BackupWriter(const BackupWriter &) = delete;
     BackupWriter &operator=(const BackupWriter &) = delete;
 
+    // Display thread only: the records of the store to hand over, sharing
+    // the copy made for the last save of every record unchanged since.
+    SharedRecords shareRecords(const OrderStore &store);
+
     // Hands a state over and returns at once. At most one write is in
     // flight; a state handed over meanwhile waits, and a newer one takes its
     // place, so the newest state is always the one written next.
@@ -73,13 +83,19 @@ private:
     void write(const BackupState &state, std::vector<BackupFailure> &failures);
     QByteArray encode(const BackupState &state);
 
+    // Owned by the display thread: the records handed over last.
+    QHash<QString, SharedRecord> m_shared;
+
     // Owned by the worker: each record's encoded member, re-encoded only
-    // when the record has changed since it was last written.
+    // when another record was handed over under its key; and the members
+    // of the older orders, for the store they were encoded from.
     struct Encoded {
-        OrderRecord record;
+        SharedRecord record;
         QByteArray member; // "key":{...}
     };
     QHash<QString, Encoded> m_encoded;
+    std::shared_ptr<const OrderStore> m_olderEncoded;
+    std::vector<std::pair<QString, QByteArray>> m_olderMembers;
 
     WriteFile m_writeFile;
     std::function<void()> m_onFailure;
@@ -90,6 +106,9 @@ private:
     QWaitCondition m_wake;
     QWaitCondition m_idle;
     std::optional<BackupState> m_pending;
+    // States a newer one replaced before they were written; the worker lets
+    // them go, so that the display thread never frees a whole state.
+    std::vector<BackupState> m_dropped;
     bool m_writing = false;
     bool m_quit = false;
     int m_writes = 0;
