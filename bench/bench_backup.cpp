@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -41,7 +42,8 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-// Bytes the allocator has handed out and not had back; -1 where the C
+// Bytes the allocator has handed out from the main arena and not had back
+// (the backup writer's thread has an arena of its own); -1 where the C
 // library does not say.
 double heapInUse()
 {
@@ -102,6 +104,9 @@ public:
     void advance(qint64 ms)
     {
         m_clock->advance(ms);
+        // What the event loop would do meanwhile: the scene's own queued
+        // work (the polish of new items) and the deletions left for later.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The in-memory log is written out every 30 s on the program's clock.
         G.PTDEBUGLOG.clear();
@@ -253,6 +258,7 @@ void BM_SteadyEvening(benchmark::State &state)
         state.counters["archive_tiles"] = double(oLib::tileIndex(oLib::GridKind::Archive).tileCount());
         state.counters["order_tiles"] = double(oLib::tileIndex(oLib::GridKind::Order).tileCount());
         state.counters["culled"] = double(G.culledTicketCount);
+        state.counters["scene_items"] = double(plat::stage().scene()->items().size());
         state.counters["heap_growth_MB"] = (heapInUse() - heapAtStart) / 1e6;
         if (orders >= 500)
             state.counters["heap_growth_after_500_MB"] = (heapAt500 - heapAtStart) / 1e6;

@@ -614,6 +614,7 @@ protected:
             toolBar::actionOrderTicket(toolBar::InputMethod::Touch);
         }
         advance(1000);
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static std::vector<oLib::OrderTicket *> ticketsOn(plat::kit::ScrollView *view)

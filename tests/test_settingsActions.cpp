@@ -323,6 +323,7 @@ TEST_F(ActionsTest, restoreAsksAfterItsDelayAndReplacesEveryOrder)
     advance(2000);
     oLib::processXML(plvtest::orderFile(QStringLiteral("webshop.xml")));
     ASSERT_EQ(G.orderData.size(), 3);
+    oLib::waitForOrderSaves();
     putDocument(QStringLiteral("orders.json"), backup); // as if the last save had failed
 
     press(menus::restoreBackupHandler);
