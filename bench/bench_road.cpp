@@ -1,0 +1,676 @@
+// The whole road of an order on the offscreen platform with the real orders
+// screen, the toolbar, the archive screen and the one-second ticks of the
+// run frame: tills over loopback (a separate thread that sends, half-closes
+// and waits for the display's close, as a print client does), the intake,
+// the drawing of the ticket and the frames that show it.
+//
+// The figures that need no socket run on the virtual clock, so that an
+// evening of ten thousand orders takes seconds; their files go to /dev/shm
+// when it exists, so that the disk's sync is left out of them. The others
+// run on the program's real clock and write to the temporary folder.
+//
+// Process figures (CPU time, resident set, heap) are read from the system;
+// the resident set and the heap are reported only where the system tells
+// them (Linux with glibc).
+
+#include "globals.h"
+#include "modules/flib.h"
+#include "modules/logging.h"
+#include "modules/network.h"
+#include "modules/orderLib/backup.h"
+#include "modules/orderLib/grid.h"
+#include "modules/orderLib/orderLib.h"
+#include "modules/orderLib/placement.h"
+#include "modules/orderLib/stats.h"
+#include "modules/orderLib/ticket.h"
+#include "modules/orderLib/timers.h"
+#include "modules/toolbar/toolbar.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/stage.h"
+#include "scenes/sceneManager.h"
+#include "scenes/sceneRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsView>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(Q_OS_WIN)
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using oLib::OrderTicket;
+
+// --- Measures of the process --------------------------------------------
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The resident set in MB, or 0 where the system does not tell it.
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The bytes the heap has handed out and not had back, or 0.
+double heapMb()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[k];
+}
+
+// --- Orders ---------------------------------------------------------------
+
+// A document of `items` lines as a till sends it: main items, each fourth
+// line a condiment of the item before it, in a few categories.
+QByteArray orderDocument(int items, int consec, bool peg = false)
+{
+    QByteArray d;
+    d.reserve(200 + items * 220);
+    d += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KPPRINT>\n<HEADER>\n<CHECKNUMBER>" +
+         QByteArray::number(1000 + consec % 9000) + "</CHECKNUMBER>\n<TABLE>" + QByteArray::number(consec % 40 + 1) +
+         "</TABLE>\n<COVERS>2</COVERS>\n</HEADER>\n";
+    for (int i = 0; i < items; ++i) {
+        const bool condiment = i % 4 == 3;
+        d += "<ITEM Colour=\"000000\" Indent=\"" + QByteArray(condiment ? "1" : "0") + "\">" +
+             (condiment ? "No Onions " : "Grilled Dish ") + QByteArray::number(i + 1) + "\n<QTY>" +
+             QByteArray::number(i % 3 + 1) + "</QTY>\n<RECORD>" + QByteArray::number(100 + i) +
+             "</RECORD>\n<DEPT number=\"" + QByteArray::number(i % 5 + 1) + "\" name=\"Mains\"/>\n<GROUP number=\"" +
+             QByteArray::number(i % 7 + 1) + "\" name=\"Grill\"/>\n<CAT number=\"" + QByteArray::number(i % 3 + 1) +
+             "\" name=\"Hot\"/>\n" + (condiment ? "<CONDIMENT/>\n" : "") + "<NUMBER>" + QByteArray::number(i + 1) +
+             "</NUMBER>\n</ITEM>\n";
+    }
+    if (peg)
+        d += "<ITEM Colour=\"FF0000\" Indent=\"0\">#PLVPEGFOR# 10\n<TEXTMESSAGE/>\n</ITEM>\n";
+    d += "<TRAILER>\n<CLERK>Marta</CLERK>\n<MACHINE>TILL 2</MACHINE>\n<TIME>19:42</TIME>\n<CONSEC>" +
+         QByteArray::number(consec) + "</CONSEC>\n</TRAILER>\n</KPPRINT>\n";
+    return d;
+}
+
+// The text the receiver hands to the intake: line ends removed.
+QString intakeText(const QByteArray &document)
+{
+    QByteArray d = document;
+    d.removeIf([](char c) { return c == '\n' || c == '\r'; });
+    return QString::fromUtf8(d);
+}
+
+// The order that arrived last, or an empty key.
+QString lastKey()
+{
+    return G.orderData.empty() ? QString() : std::prev(G.orderData.end())->first;
+}
+
+// Takes an order and its ticket away as if it had never come.
+void removeOrder(const QString &key)
+{
+    oLib::OrderRecord *r = G.orderData.find(key);
+    if (!r)
+        return;
+    if (auto *t = qobject_cast<OrderTicket *>(r->ticketObject.data())) {
+        if (t->pos)
+            oLib::releaseTiles(oLib::TileRun{*t->pos, t->ticketLength, oLib::GridKind::Order});
+        plat::destroyItem(t);
+    }
+    G.orderData.erase(key);
+}
+
+// --- The display under test -------------------------------------------------
+
+enum class Time { Real, Virtual };
+// Where the display keeps its files: the temporary folder (a disk, whose
+// sync the backup waits for) or memory.
+enum class Files { OnDisk, InMemory };
+
+QString fastFolder()
+{
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/plovara-bench-XXXXXX")
+                                                     : QDir::tempPath() + QStringLiteral("/plovara-bench-XXXXXX");
+}
+
+// The program as start-up leaves it on a 1920 x 1080 window: the toolbar, the
+// orders and the archive screen loaded, the orders screen shown, the ticks of
+// the run frame and the order receiver on a port of the system's choice.
+class Display {
+public:
+    explicit Display(Time time, const QJsonObject &settings = {}, Files files = Files::OnDisk)
+        : m_docs(time == Time::Virtual || files == Files::InMemory
+                     ? fastFolder()
+                     : QDir::tempPath() + QStringLiteral("/plovara-bench-XXXXXX")),
+          m_caches(QDir::tempPath() + QStringLiteral("/plovara-bench-XXXXXX"))
+    {
+        plat::setDirector(nullptr);
+        if (time == Time::Virtual) {
+            auto c = std::make_unique<plat::VirtualClock>();
+            c->setEpochStart(1'800'000'000);
+            m_virtual = c.get();
+            plat::setClock(std::move(c));
+        } else {
+            plat::setClock(plat::makeRealClock());
+        }
+        plat::setStage(std::make_unique<plat::Stage>());
+        plat::setDirector(std::make_unique<plat::Director>());
+        plat::setInput(std::make_unique<plat::Input>());
+        plat::setDirPath(plat::Dir::Documents, m_docs.path());
+        plat::setDirPath(plat::Dir::Caches, m_caches.path());
+        plat::stage().setContentSize(480, 320);
+        plat::stage().setWindowSize(QSize(1920, 1080));
+        QGraphicsView *view = plat::stage().view();
+        view->resize(1920, 1080);
+        view->show();
+
+        resetGlobals();
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            G.config.set(it.key(), it.value());
+        logging::setConsoleSink([](const QString &) {});
+        G.logFlushTimer = logging::startPeriodicSave();
+        fLib::fillThemeColors();
+        fLib::setGlobals();
+        toolBar::createToolbar();
+        G.liveStatsTimer = plat::clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
+        G.orderTickTimer = plat::clock().repeat(1000, [](plat::TimerId) {
+            oLib::doTimers();
+            oLib::saveOrdersWhenDue();
+        });
+        G.isStartup = true;
+        sceneMan::loadScene(scenes::kOrders, {{QStringLiteral("time"), 0}});
+        sceneMan::loadScene(scenes::kArchive, {{QStringLiteral("time"), 0}});
+        sceneMan::gotoScene(scenes::kOrders, {{QStringLiteral("time"), 0}});
+        run(2000);
+        G.isStartup = false;
+        G.BLOCK_INPUT = false;
+        if (!net::openServerSocket(0))
+            std::abort();
+        G.networkStarted = true;
+        net::startAcceptPoll();
+        settle();
+    }
+
+    ~Display()
+    {
+        sceneMan::removeAllScenes();
+        toolBar::removeToolbar();
+        logging::setConsoleSink({});
+        resetGlobals();
+        plat::setDirector(nullptr);
+        plat::setInput(nullptr);
+        plat::setStage(nullptr);
+        plat::setClock(nullptr);
+        plat::setDirPath(plat::Dir::Documents, {});
+        plat::setDirPath(plat::Dir::Caches, {});
+    }
+
+    bool isVirtual() const { return m_virtual != nullptr; }
+
+    // Lets `ms` of the display's time pass: on the virtual clock a
+    // millisecond at a time with the events between, on the real one by
+    // running the event loop.
+    void run(qint64 ms)
+    {
+        if (m_virtual) {
+            for (qint64 t = 0; t < ms; t += 10) {
+                QCoreApplication::processEvents();
+                m_virtual->advance(10);
+            }
+            settle();
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // One second of the virtual clock in one step: the ticks and whatever
+    // else is due, then the frame that shows them.
+    void tickOneSecond()
+    {
+        m_virtual->advance(1000);
+        settle();
+    }
+
+    // Runs what is pending, the frame included.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // N live orders of `items` lines, taken in straight from their text.
+    void fill(int n, int items = 5)
+    {
+        for (int i = 0; i < n; ++i) {
+            oLib::processXML(intakeText(orderDocument(items, 10'000 + m_consec++)));
+            if (i % 50 == 49) {
+                G.PTDEBUGLOG.clear();
+                settle();
+            }
+        }
+        G.PTDEBUGLOG.clear();
+        settle();
+    }
+
+    int nextConsec() { return m_consec++; }
+
+private:
+    QTemporaryDir m_docs;
+    QTemporaryDir m_caches;
+    plat::VirtualClock *m_virtual = nullptr;
+    int m_consec = 1;
+};
+
+// Counts the frames the window paints.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { plat::stage().view()->viewport()->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (QGraphicsView *v = plat::stage().view())
+            v->viewport()->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// --- Tills --------------------------------------------------------------------
+
+void halfClose(QTcpSocket &s)
+{
+#if defined(Q_OS_WIN)
+    ::shutdown(SOCKET(s.socketDescriptor()), SD_SEND);
+#else
+    ::shutdown(int(s.socketDescriptor()), SHUT_WR);
+#endif
+}
+
+struct Sent {
+    Clock::time_point start;  // before the connect
+    Clock::time_point closed; // the document written and the sending side closed
+    Clock::time_point done;   // the display has closed its side
+    bool ok = false;
+};
+
+// One order as a print client sends it: connect, send, half-close, read to
+// the display's close. Runs on the tills' own thread.
+Sent sendOrder(quint16 port, const QByteArray &document)
+{
+    Sent s;
+    s.start = Clock::now();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return s;
+    socket.write(document);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(10000))
+            return s;
+    halfClose(socket);
+    s.closed = Clock::now();
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20000))
+        socket.readAll();
+    s.done = Clock::now();
+    s.ok = socket.state() != QAbstractSocket::ConnectedState;
+    return s;
+}
+
+// A thread of tills that sends `documents` one after the other, each
+// `spacingMs` after the start of the one before (0: back to back).
+class Tills {
+public:
+    Tills(quint16 port, std::vector<QByteArray> documents, int spacingMs = 0)
+        : m_sent(documents.size())
+    {
+        m_thread = std::thread([this, port, docs = std::move(documents), spacingMs] {
+            const auto t0 = Clock::now();
+            for (size_t i = 0; i < docs.size(); ++i) {
+                if (spacingMs > 0)
+                    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(spacingMs * qint64(i)));
+                const Sent s = sendOrder(port, docs[i]);
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_sent[i] = s;
+                }
+                m_count.store(int(i) + 1);
+            }
+            m_finished.store(true);
+        });
+    }
+    ~Tills()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool finished() const { return m_finished.load(); }
+    int count() const { return m_count.load(); }
+    std::vector<Sent> sent()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sent;
+    }
+    void join() { m_thread.join(); }
+
+private:
+    std::vector<Sent> m_sent;
+    std::mutex m_mutex;
+    std::atomic<int> m_count{0};
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+};
+
+// A receiver that only reads every connection to its end and closes it.
+class NullReceiver {
+public:
+    NullReceiver()
+    {
+        m_server.listen(QHostAddress::AnyIPv4, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s] {
+                    ++received;
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int received = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+void pumpUntil(const std::function<bool()> &done, int limitMs = 120000)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done() && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+}
+
+std::vector<QByteArray> documents(int n, int firstConsec, bool peg = false, int items = 5)
+{
+    std::vector<QByteArray> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(orderDocument(items, firstConsec + i, peg));
+    return out;
+}
+
+// Orders a second that `n` tills send back to back, measured to the last
+// close of the display.
+double backToBackRate(quint16 port, std::vector<QByteArray> docs, const std::function<bool(int)> &allIn)
+{
+    const int n = int(docs.size());
+    const auto start = Clock::now();
+    Tills tills(port, std::move(docs));
+    pumpUntil([&] { return tills.finished() && allIn(n); });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return seconds > 0 ? n / seconds : 0;
+}
+
+// --- The benchmarks -----------------------------------------------------------
+
+constexpr int kBackToBackOrders = 300;
+
+void BM_BackToBack(benchmark::State &state)
+{
+    double display = 0, null = 0;
+    for (auto _ : state) {
+        {
+            NullReceiver rx;
+            null = backToBackRate(rx.port(), documents(kBackToBackOrders, 1), [&](int n) { return rx.received >= n; });
+        }
+        Display d(Time::Real);
+        const int before = G.orderData.size();
+        display = backToBackRate(net::serverPort(), documents(kBackToBackOrders, 1),
+                                 [&](int n) { return G.orderData.size() - before >= n; });
+    }
+    state.counters["null_orders_per_s"] = null;
+    state.counters["display_orders_per_s"] = display;
+    state.counters["ratio"] = null > 0 ? display / null : 0;
+}
+BENCHMARK(BM_BackToBack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PeggingOrders(benchmark::State &state)
+{
+    constexpr int kOrders = 200;
+    double rate = 0;
+    for (auto _ : state) {
+        Display d(Time::Real, QJsonObject{{QStringLiteral("peggingEnabled"), true}});
+        rate = backToBackRate(net::serverPort(), documents(kOrders, 1, true),
+                              [](int n) { return int(G.pegIndex.size()) >= n && !net::readingTill(); });
+    }
+    state.counters["orders_per_s"] = rate;
+}
+BENCHMARK(BM_PeggingOrders)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Orders 30 ms apart onto a display that holds `stored` live orders: the
+// tills' time from connect to the display's close, and the time from the
+// till's close to the ticket standing in the scene.
+void BM_CloseToTicket(benchmark::State &state)
+{
+    const int stored = int(state.range(0));
+    constexpr int kOrders = 100;
+    std::vector<double> inScene, sender;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Display d(Time::Real);
+        d.fill(stored);
+        d.run(1200);
+        state.ResumeTiming();
+        const int base = G.orderData.size();
+        std::vector<Clock::time_point> seen;
+        Tills tills(net::serverPort(), documents(kOrders, 50'000), 30);
+        pumpUntil([&] {
+            while (int(seen.size()) < G.orderData.size() - base)
+                seen.push_back(Clock::now());
+            return tills.finished() && int(seen.size()) >= kOrders;
+        });
+        tills.join();
+        const std::vector<Sent> sent = tills.sent();
+        for (size_t i = 0; i < sent.size() && i < seen.size(); ++i) {
+            if (!sent[i].ok)
+                continue;
+            inScene.push_back(std::chrono::duration<double, std::milli>(seen[i] - sent[i].closed).count());
+            sender.push_back(std::chrono::duration<double, std::milli>(sent[i].done - sent[i].start).count());
+        }
+    }
+    state.counters["in_scene_p50_ms"] = percentile(inScene, 0.5);
+    state.counters["in_scene_p99_ms"] = percentile(inScene, 0.99);
+    state.counters["sender_p50_ms"] = percentile(sender, 0.5);
+    state.counters["sender_p99_ms"] = percentile(sender, 0.99);
+}
+BENCHMARK(BM_CloseToTicket)->Arg(0)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The CPU time of one second of the display with `live` tickets: the ticks
+// of the run frame and the frames they cause.
+void BM_TickCpu(benchmark::State &state)
+{
+    const int live = int(state.range(0));
+    Display d(Time::Virtual);
+    d.fill(live);
+    for (int i = 0; i < 3; ++i)
+        d.tickOneSecond();
+    PaintCounter frames;
+    double cpu = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        const double c0 = cpuSeconds();
+        d.tickOneSecond();
+        cpu += cpuSeconds() - c0;
+        ++ticks;
+    }
+    state.counters["cpu_ms_per_s"] = ticks ? cpu * 1000 / ticks : 0;
+    state.counters["frames_per_tick"] = ticks ? double(frames.paints) / ticks : 0;
+}
+BENCHMARK(BM_TickCpu)->Arg(0)->Arg(200)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// One order of `items` lines from its text to its ticket in the scene, and
+// the frame that shows it. The files are kept in memory: the backup's sync
+// is measured on the road above.
+void BM_Intake(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    Display d(Time::Real, {}, Files::InMemory);
+    std::vector<double> intake, frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = intakeText(orderDocument(items, d.nextConsec()));
+        Display::settle();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        oLib::processXML(text);
+        const auto t1 = Clock::now();
+        Display::settle();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        intake.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        frame.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        state.PauseTiming();
+        removeOrder(lastKey());
+        G.PTDEBUGLOG.clear();
+        Display::settle();
+        state.ResumeTiming();
+    }
+    state.counters["intake_p50_ms"] = percentile(intake, 0.5);
+    state.counters["frame_after_p50_ms"] = percentile(frame, 0.5);
+}
+BENCHMARK(BM_Intake)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Intake)->Arg(100)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Intake)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Intake)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The memory of the display with 1000 live tickets. The resident set is the
+// whole process's: run this benchmark on its own for the program's figure.
+void BM_MemoryAt1000Live(benchmark::State &state)
+{
+    constexpr int kLive = 1000;
+    double rss = 0, rssBefore = 0, heapPerTicket = 0;
+    for (auto _ : state) {
+        Display d(Time::Virtual);
+        d.tickOneSecond();
+        rssBefore = rssMb();
+        const double heapBefore = heapMb();
+        d.fill(kLive);
+        d.tickOneSecond();
+        rss = rssMb();
+        heapPerTicket = (heapMb() - heapBefore) * 1024.0 / kLive;
+    }
+    state.counters["rss_mb"] = rss;
+    state.counters["rss_empty_screen_mb"] = rssBefore;
+    state.counters["heap_kb_per_ticket"] = heapPerTicket;
+}
+BENCHMARK(BM_MemoryAt1000Live)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A steady evening on the virtual clock: an order a second, each finished
+// three seconds after it came, the archive culled to its maximum. The heap
+// after 500 orders and after 10 000.
+void BM_SteadyEvening(benchmark::State &state)
+{
+    constexpr int kEarly = 500;
+    constexpr int kLate = 10'000;
+    double early = 0, late = 0;
+    int archiveTiles = 0;
+    for (auto _ : state) {
+        Display d(Time::Virtual, QJsonObject{{QStringLiteral("maxFinishedTickets"), 20}});
+        std::vector<QString> arrived;
+        for (int i = 1; i <= kLate; ++i) {
+            oLib::processXML(intakeText(orderDocument(5, d.nextConsec())));
+            arrived.push_back(lastKey());
+            if (arrived.size() > 3) {
+                const QString key = arrived[arrived.size() - 4];
+                const oLib::OrderRecord *r = G.orderData.find(key);
+                if (r && r->ticketObject) {
+                    G.orderTicketSelected = r->ticketObject.data();
+                    toolBar::finishButtonPress(true);
+                }
+            }
+            d.tickOneSecond();
+            if (i == kEarly)
+                early = heapMb();
+        }
+        late = heapMb();
+        archiveTiles = oLib::tileIndex(oLib::GridKind::Archive).tileCount();
+    }
+    state.counters["heap_after_500_mb"] = early;
+    state.counters["heap_after_10000_mb"] = late;
+    state.counters["growth_mb"] = late - early;
+    state.counters["archive_tiles"] = archiveTiles;
+}
+BENCHMARK(BM_SteadyEvening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
