@@ -139,19 +139,34 @@ void Group::setClip(const QRectF &rect)
 {
     prepareGeometryChange();
     m_clip = rect;
-    setFlag(ItemHasNoContents, rect.isEmpty());
-    setFlag(ItemClipsChildrenToShape, !rect.isEmpty());
+    updateShapeFlags();
+}
+
+void Group::setChildrenBounds(const QRectF &rect)
+{
+    prepareGeometryChange();
+    m_bounds = rect;
+    updateShapeFlags();
+}
+
+// The scene looks at the rect of a group only when the group says it has
+// contents; it paints nothing itself all the same.
+void Group::updateShapeFlags()
+{
+    setFlag(ItemHasNoContents, m_clip.isEmpty() && m_bounds.isEmpty());
+    setFlag(ItemClipsChildrenToShape, !m_clip.isEmpty());
+    setFlag(ItemContainsChildrenInShape, m_clip.isEmpty() && !m_bounds.isEmpty());
 }
 
 QRectF Group::boundingRect() const
 {
-    return m_clip;
+    return m_clip.isEmpty() ? m_bounds : m_clip;
 }
 
 QPainterPath Group::shape() const
 {
     QPainterPath p;
-    p.addRect(m_clip);
+    p.addRect(boundingRect());
     return p;
 }
 
@@ -278,6 +293,8 @@ void TextItem::setBold(bool bold)
 
 void TextItem::setColor(const QColor &c)
 {
+    if (c == m_color)
+        return;
     m_color = c;
     update();
 }
@@ -296,7 +313,6 @@ void TextItem::setAlign(Align a)
 
 void TextItem::relayout()
 {
-    prepareGeometryChange();
     const QFontMetricsF fm(scaledFont());
     QRectF r;
     if (m_wrap > 0) {
@@ -305,7 +321,12 @@ void TextItem::relayout()
     } else {
         r = QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
     }
-    m_box = QRectF(0, 0, r.width() / kFontScale, r.height() / kFontScale);
+    const QRectF box(0, 0, r.width() / kFontScale, r.height() / kFontScale);
+    // A text that keeps its size (a clock ticking on) only needs painting.
+    if (box != m_box) {
+        prepareGeometryChange();
+        m_box = box;
+    }
     update();
 }
 

@@ -79,12 +79,18 @@ public:
     explicit Group(QGraphicsItem *parent = nullptr);
     void setClip(const QRectF &rect); // empty rect: no clipping
     QRectF clip() const { return m_clip; }
+    // Tells the scene that every child draws inside `rect` of this group, so
+    // that drawing and touch passes skip the children when the rect is out
+    // of their way. Nothing is clipped. An empty rect takes the hint away.
+    void setChildrenBounds(const QRectF &rect);
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 
 private:
+    void updateShapeFlags();
     QRectF m_clip;
+    QRectF m_bounds;
 };
 
 // A rectangle, optionally with rounded corners, filled and stroked.

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/orderLib/inView.h"
 #include "platform/kit/scrollview.h"
 
 #include <algorithm>
@@ -171,6 +172,7 @@ plat::kit::ScrollView *createScrollView()
     const bool horizontal = horizontalMode();
     view->setScrollsHorizontally(horizontal);
     view->setScrollsVertically(!horizontal);
+    view->onViewChanged = [view] { updateTicketsInView(view); };
     return view;
 }
 

@@ -7,6 +7,7 @@
 
 #include "modules/orderLib/pegboard.h"
 #include "modules/orderLib/record.h"
+#include "modules/orderLib/timers.h"
 #include "platform/display.h"
 
 #include <QPointF>
@@ -34,6 +35,7 @@ public:
     QPointer<plat::TextItem> timertxt;     // the peg timer, or the time of day
     QPointer<plat::TextItem> qtyTxt;       // "Qty:" and the item count
     QPointer<plat::TextItem> coverTxt;     // "Cvr:" and the covers, when it has covers
+    TimerFaceState timerFace;              // never hidden: the board is small
 };
 
 // Pegs the order of a ticket on the order grid (live or recalled): the

@@ -8,6 +8,7 @@
 #include "modules/orderLib/backup.h"
 #include "modules/orderLib/collection.h"
 #include "modules/orderLib/drag.h"
+#include "modules/orderLib/inView.h"
 #include "modules/orderLib/magPanel.h"
 #include "modules/orderLib/modifiers.h"
 #include "modules/orderLib/orderLib.h"
@@ -275,6 +276,8 @@ OrderTicket *newTicketCard(int length, const Header &hd, bool timerColours)
 {
     auto *ticket = new OrderTicket;
     ticket->ticketLength = length;
+    // Everything a ticket draws lies on its tiles.
+    ticket->setChildrenBounds(QRectF(0, 0, G.tileWidth, G.tileHeight * length));
     ticket->bg = new plat::RectItem(hd.o, hd.o, G.tileWidth - 2, G.tileHeight * length - 2, ticket);
     plat::setObjectType(ticket->bg, QStringLiteral("BACKGROUND"));
     plat::setObjectName(ticket->bg, QStringLiteral("Ticket Background Object"));
@@ -320,6 +323,14 @@ OrderTicket *drawPreview()
 OrderTicket::OrderTicket(QGraphicsItem *parent) : plat::Group(parent)
 {
     plat::setObjectType(this, QStringLiteral("TICKET"));
+    setFlag(ItemSendsGeometryChanges);
+}
+
+QVariant OrderTicket::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionHasChanged || change == ItemParentHasChanged)
+        updateTicketInView(this);
+    return plat::Group::itemChange(change, value);
 }
 
 OrderTicket *OrderTicket::of(QGraphicsItem *item)
@@ -447,6 +458,7 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
     listParams.thisTicketLength = length;
     listParams.orderInd = key;
     listParams.indexPos = key;
+    listParams.drawRows = ticketInView(ticket);
     TicketList *items = createTicketItemList(listParams);
     TicketList *customer = createFlipTicketList(listParams);
     items->setParentItem(ticket);
@@ -461,6 +473,7 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
     // headers without a sort key) that the list shows.
     if (G.config.boolean(QStringLiteral("fixedLengthTickets")) || items->viewHeight() < rowsHeight(items))
         drawMoreMarker(ticket);
+    updateTicketInView(ticket);
     return ticket;
 }
 

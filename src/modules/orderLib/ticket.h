@@ -7,6 +7,7 @@
 // is drawn anew after every change of place or status.
 
 #include "modules/orderLib/grid.h"
+#include "modules/orderLib/timers.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/display.h"
 
@@ -51,6 +52,9 @@ public:
     plat::RectItem *moreMarker = nullptr;
     QPointer<plat::ImageItem> moreMarkerIcon;
 
+    // What its timer text shows, kept while the ticket is out of view.
+    TimerFaceState timerFace;
+
     // Set while the ticket is dragged.
     bool isFocus = false;
     double x0 = 0;
@@ -59,6 +63,10 @@ public:
 
     // The ticket an item belongs to, looking up through its parents.
     static OrderTicket *of(QGraphicsItem *item);
+
+protected:
+    // A ticket that moves or changes grid finds out whether it is in view.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 };
 
 // How far below a drawn ticket's top its item list begins: the header band,

@@ -216,6 +216,7 @@ static TicketList *newTicketList(const TicketListParams &params, TicketList::Kin
     list->setPos(g.x, g.y);
     list->orderInd = params.orderInd;
     list->isMagPanel = params.isMagPanel;
+    list->setDrawsRows(params.drawRows);
     setUpList(list);
     return list;
 }

@@ -60,6 +60,9 @@ struct TicketListParams {
     std::optional<double> listHeight;
     std::optional<double> listX; // the flip list only
     std::optional<double> listY;
+    // Whether the list draws the rows in its view at once; a ticket out of
+    // view has them drawn when it comes into view.
+    bool drawRows = true;
 };
 
 // A ticket list: "ORDER SCROLLVIEW" ("TICKET ORDER LIST") or

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
+#include "modules/orderLib/inView.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/pegging.h"
 #include "modules/orderLib/ticket.h"
@@ -10,28 +11,64 @@
 #include "platform/kit/scrollview.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace oLib {
 
 namespace {
 
-// Shows the value on the object's timer text. The first negative value a
-// timer record shows moves the text left by the width of the "-", so that
-// the digits stay where they were.
+// Writes the value on the face's timer text. Once its timer record has shown
+// a negative value the text stands moved left by the width of the "-", so
+// that the digits stay where they were; the move is made once per text.
+void drawValue(const TimerFace &face, const OrderTimer &timer, qint64 value)
+{
+    const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
+    if (timer.isNegative && face.state && !face.state->shifted) {
+        const QString digits = timerClockText(std::abs(value), withHours);
+        face.timertxt->setText(digits);
+        const double before = face.timertxt->width();
+        face.timertxt->setText(QStringLiteral("-") + digits);
+        face.timertxt->moveBy(-(face.timertxt->width() - before), 0);
+        face.state->shifted = true;
+    }
+    face.timertxt->setText(timerClockText(value, withHours));
+}
+
+// Shows the value on the object's timer text, or keeps it for when a hidden
+// face comes into view.
 void showValue(const TimerFace &face, OrderTimer &timer, qint64 value)
 {
     if (!face.timertxt)
         return;
-    const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
-    if (value < 0 && !timer.isNegative) {
-        face.timertxt->setText(timerClockText(-value, withHours));
-        const double before = face.timertxt->width();
-        face.timertxt->setText(timerClockText(value, withHours));
-        face.timertxt->moveBy(-(face.timertxt->width() - before), 0);
+    if (value < 0)
         timer.isNegative = true;
+    if (face.state && face.state->hidden) {
+        face.state->stale = true;
         return;
     }
-    face.timertxt->setText(timerClockText(value, withHours));
+    drawValue(face, timer, value);
+}
+
+// Paints the colour as the order's status at this moment says.
+void paintColour(const TimerFace &face, const OrderRecord &record, const TimerColour &colour)
+{
+    bool paintBackground = false;
+    if (isLiveOrRecalled(record.orderStatus))
+        paintBackground = G.config.boolean(QStringLiteral("ticketToTimerColors"));
+    else if (record.orderStatus == OrderStatus::Pegged)
+        paintBackground = G.config.boolean(QStringLiteral("peggedTicketToTimerColors"));
+    else
+        return;
+
+    const QColor c = plat::rgbF(colour[0], colour[1], colour[2], colour[3]);
+    if (paintBackground) {
+        if (face.bg)
+            face.bg->setFill(c);
+        if (face.timertxt)
+            face.timertxt->setColor(Qt::black);
+    } else if (face.timertxt) {
+        face.timertxt->setColor(c);
+    }
 }
 
 // One step of the order's timer. The object may be deleted by the finish
@@ -113,6 +150,8 @@ void tickChildren(plat::Group *content)
 
 void doTimers()
 {
+    // Whatever moved the grid or its tickets without a word is caught here.
+    updateTicketsInView(G.orderScrollView);
     if (G.orderScrollView && G.orderScrollView->content())
         tickChildren(G.orderScrollView->content());
     if (G.pegBoard && G.pegBoard->scrollView && G.pegBoard->scrollView->content())
@@ -156,24 +195,39 @@ void setTimerColour(QGraphicsItem *object, const TimerColour &colour)
     if (!record)
         return;
     record->timerColour = colour;
-
-    bool paintBackground = false;
-    if (isLiveOrRecalled(record->orderStatus))
-        paintBackground = G.config.boolean(QStringLiteral("ticketToTimerColors"));
-    else if (record->orderStatus == OrderStatus::Pegged)
-        paintBackground = G.config.boolean(QStringLiteral("peggedTicketToTimerColors"));
-    else
+    if (face->state && face->state->hidden) {
+        face->state->colour = colour;
+        face->state->stale = true;
         return;
-
-    const QColor c = plat::rgbF(colour[0], colour[1], colour[2], colour[3]);
-    if (paintBackground) {
-        if (face->bg)
-            face->bg->setFill(c);
-        if (face->timertxt)
-            face->timertxt->setColor(Qt::black);
-    } else if (face->timertxt) {
-        face->timertxt->setColor(c);
     }
+    paintColour(*face, *record, colour);
+}
+
+void setTimerFaceHidden(QGraphicsItem *object, bool hidden)
+{
+    const std::optional<TimerFace> face = timerFaceOf(object);
+    if (!face || !face->state || face->state->hidden == hidden)
+        return;
+    face->state->hidden = hidden;
+    if (!hidden)
+        showTimerFace(object);
+}
+
+void showTimerFace(QGraphicsItem *object)
+{
+    const std::optional<TimerFace> face = timerFaceOf(object);
+    if (!face || !face->state || !face->state->stale)
+        return;
+    TimerFaceState &state = *face->state;
+    state.stale = false;
+    const std::optional<TimerColour> colour = std::exchange(state.colour, std::nullopt);
+    const OrderRecord *record = G.orderData.find(face->orderInd);
+    if (!record || !record->timer)
+        return;
+    if (face->timertxt && (isLiveOrRecalled(record->orderStatus) || record->orderStatus == OrderStatus::Pegged))
+        drawValue(*face, *record->timer, record->timerValue.value_or(0));
+    if (colour)
+        paintColour(*face, *record, *colour);
 }
 
 void setTimerGreen(QGraphicsItem *object)
@@ -203,9 +257,9 @@ std::optional<TimerFace> timerFaceOf(QGraphicsItem *object)
     if (!object)
         return std::nullopt;
     if (auto *ticket = dynamic_cast<OrderTicket *>(object))
-        return TimerFace{ticket->orderInd, ticket->timertxt.data(), ticket->bg};
+        return TimerFace{ticket->orderInd, ticket->timertxt.data(), ticket->bg, &ticket->timerFace};
     if (auto *cell = dynamic_cast<PeggedTicket *>(object))
-        return TimerFace{cell->orderInd, cell->timertxt.data(), cell->bg};
+        return TimerFace{cell->orderInd, cell->timertxt.data(), cell->bg, &cell->timerFace};
     return std::nullopt;
 }
 

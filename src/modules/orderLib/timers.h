@@ -51,16 +51,34 @@ void setTimerRed(QGraphicsItem *object);
 // negative value.
 QString timerClockText(qint64 value, bool withHours);
 
+// How far the face of a ticket or pegged cell is behind its order. While
+// the face is hidden (out of view), a step advances the order, its colour
+// and its actions, and leaves the face as it stands; the face is brought up
+// to date when it comes into view (showTimerFace).
+struct TimerFaceState {
+    bool hidden = false;
+    bool stale = false;                // the clock text lags behind the order
+    std::optional<TimerColour> colour; // the colour the face is due
+    bool shifted = false;              // the clock text has been moved left for a "-"
+};
+
 // What the timer steps read of a ticket or pegged cell: its order key, its
 // timer text and its background, either of which may be absent.
 struct TimerFace {
     QString orderInd;
     plat::TextItem *timertxt = nullptr;
     plat::RectItem *bg = nullptr;
+    TimerFaceState *state = nullptr;
 };
 // The face of an order ticket or a pegged cell; nothing for anything else
 // (the grid's tiles, for one).
 std::optional<TimerFace> timerFaceOf(QGraphicsItem *object);
+
+// Hides or shows the face of a ticket or pegged cell; a face shown again
+// takes the clock and the colour of its order at once.
+void setTimerFaceHidden(QGraphicsItem *object, bool hidden);
+// Brings a face that lags behind its order up to date.
+void showTimerFace(QGraphicsItem *object);
 
 // The rules of one step, apart from any drawing.
 enum class TimerDirection { Down, Up };

@@ -36,8 +36,17 @@ int ListView::insertRow(double height, std::any params)
     m_rows.push_back(Row{h, std::move(params)});
     m_tops.push_back(m_tops.back() + h);
     remeasure();
-    updateDrawn();
+    if (m_drawRows)
+        updateDrawn();
     return rowCount();
+}
+
+void ListView::setDrawsRows(bool on)
+{
+    if (on == m_drawRows)
+        return;
+    m_drawRows = on;
+    updateDrawn();
 }
 
 void ListView::remeasure()
@@ -112,7 +121,7 @@ void ListView::updateDrawn()
     const double top = -contentOffset().y();
     const double bottom = top + viewHeight();
     int first = 0, last = -1; // 1-based range of rows that meet the view
-    if (!m_rows.empty() && viewHeight() > 0) {
+    if (m_drawRows && !m_rows.empty() && viewHeight() > 0) {
         first = int(std::upper_bound(m_tops.begin() + 1, m_tops.end(), top) - (m_tops.begin() + 1)) + 1;
         last = int(std::lower_bound(m_tops.begin(), m_tops.end() - 1, bottom) - m_tops.begin());
     }

@@ -71,6 +71,12 @@ public:
     void setLineColor(const QColor &c);
     void setRowTouchDelay(int ms) { m_touchDelay = qMax(0, ms); }
 
+    // While off, no row is drawn (those drawn go); the rows keep their
+    // heights and parameters, and the rows in view are drawn when it is
+    // turned on again. On when made.
+    void setDrawsRows(bool on);
+    bool drawsRows() const { return m_drawRows; }
+
     // Adds a row at the end and returns its index.
     int insertRow(double height, std::any params = {});
     void deleteAllRows();
@@ -131,6 +137,7 @@ private:
     int m_touchDelay = 200;
     RowTouch m_touch;
     bool m_updating = false;
+    bool m_drawRows = true;
 };
 
 } // namespace plat::kit

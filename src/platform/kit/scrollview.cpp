@@ -19,14 +19,8 @@ ScrollView::ScrollView(double width, double height, QGraphicsItem *parent)
 {
     setClip(QRectF(0, 0, m_w, m_h));
     m_background = new RectItem(0, 0, m_w, m_h, this);
-    m_background->setFill(Theme::background());
+    m_background->setFill(m_backgroundColour);
     m_content = new Group(this);
-    m_vbar = new RectItem(0, 0, kBarWidth, kBarMinLength, this);
-    m_hbar = new RectItem(0, 0, kBarMinLength, kBarWidth, this);
-    for (RectItem *bar : {m_vbar, m_hbar}) {
-        bar->setFill(Theme::scrollBar());
-        bar->setCornerRadius(kBarWidth / 2);
-    }
     connect(m_content, &QGraphicsObject::xChanged, this, &ScrollView::contentMoved);
     connect(m_content, &QGraphicsObject::yChanged, this, &ScrollView::contentMoved);
     onTouch = [this](const TouchEvent &e) { return handleTouch(e); };
@@ -38,8 +32,11 @@ void ScrollView::setViewSize(double width, double height)
     m_w = qMax(0.0, width);
     m_h = qMax(0.0, height);
     setClip(QRectF(0, 0, m_w, m_h));
-    m_background->setRect(0, 0, m_w, m_h);
+    if (m_background)
+        m_background->setRect(0, 0, m_w, m_h);
     setScrollSize(m_scroll.width(), m_scroll.height());
+    if (onViewChanged)
+        onViewChanged();
 }
 
 void ScrollView::setScrollsHorizontally(bool on)
@@ -96,14 +93,40 @@ void ScrollView::setBottomRoom(double room)
     m_bottomRoom = qMax(0.0, room);
 }
 
+// The background exists only while it shows: a view without one (a ticket's
+// list) keeps no rectangle for it.
 void ScrollView::setBackgroundVisible(bool on)
 {
-    m_background->setVisible(on);
+    if (on == (m_background != nullptr))
+        return;
+    if (!on) {
+        destroyItem(m_background);
+        m_background = nullptr;
+        return;
+    }
+    m_background = new RectItem(0, 0, m_w, m_h, this);
+    m_background->setFill(m_backgroundColour);
+    toBack(m_background);
 }
 
 void ScrollView::setBackgroundColor(const QColor &c)
 {
-    m_background->setFill(c);
+    m_backgroundColour = c;
+    if (m_background)
+        m_background->setFill(c);
+}
+
+// A scroll bar is made the first time it shows.
+RectItem *ScrollView::bar(RectItem *&slot, bool shown)
+{
+    if (!slot && shown) {
+        slot = new RectItem(0, 0, kBarWidth, kBarMinLength, this);
+        slot->setFill(Theme::scrollBar());
+        slot->setCornerRadius(kBarWidth / 2);
+    }
+    if (slot)
+        slot->setVisible(shown);
+    return shown ? slot : nullptr;
 }
 
 void ScrollView::setScrollBarVisible(bool on)
@@ -174,22 +197,22 @@ void ScrollView::contentMoved()
 {
     updateScrollBars();
     offsetChanged();
+    if (onViewChanged)
+        onViewChanged();
 }
 
 void ScrollView::updateScrollBars()
 {
     const QPointF off = m_content->pos();
     const bool showV = m_barsVisible && canScrollY();
-    m_vbar->setVisible(showV);
-    if (showV) {
+    if (bar(m_vbar, showV)) {
         const double track = m_h - 2 * kBarMargin;
         const double len = qMax(kBarMinLength, track * m_h / m_scroll.height());
         const double frac = -off.y() / (m_scroll.height() - m_h);
         m_vbar->setRect(m_w - kBarWidth - kBarMargin, kBarMargin + (track - len) * frac, kBarWidth, len);
     }
     const bool showH = m_barsVisible && canScrollX();
-    m_hbar->setVisible(showH);
-    if (showH) {
+    if (bar(m_hbar, showH)) {
         const double track = m_w - 2 * kBarMargin;
         const double len = qMax(kBarMinLength, track * m_w / m_scroll.width());
         const double frac = -off.x() / (m_scroll.width() - m_w);

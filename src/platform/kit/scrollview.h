@@ -23,6 +23,9 @@ public:
     ScrollView(double width, double height, QGraphicsItem *parent = nullptr);
 
     Group *content() const { return m_content; }
+    // Runs after every change of the part of the content in view: a move of
+    // the content or a new view size. It must not delete the view.
+    std::function<void()> onViewChanged;
     double viewWidth() const { return m_w; }
     double viewHeight() const { return m_h; }
     void setViewSize(double width, double height);
@@ -91,10 +94,12 @@ private:
     bool m_explicitGrab = false;
     Drag m_drag;
     AnimId m_scrollAnim = 0;
-    RectItem *m_background;
+    RectItem *bar(RectItem *&slot, bool shown);
+    QColor m_backgroundColour = Theme::background();
+    RectItem *m_background = nullptr;
     Group *m_content;
-    RectItem *m_vbar;
-    RectItem *m_hbar;
+    RectItem *m_vbar = nullptr;
+    RectItem *m_hbar = nullptr;
 };
 
 } // namespace plat::kit
