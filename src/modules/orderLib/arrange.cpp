@@ -165,6 +165,8 @@ std::vector<OrderItem> arrangeItems(std::vector<OrderItem> items, const ArrangeS
         for (ItemEntry *child : getKeysSortedByValue(parent->children, settings.sortKey))
             appendEntry(out, *child);
     }
+    // The list stays with its order for the whole evening: no spare room.
+    out.shrink_to_fit();
     return out;
 }
 

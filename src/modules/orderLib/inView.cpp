@@ -15,8 +15,13 @@ bool ticketInView(const OrderTicket *ticket)
     const plat::kit::ScrollView *grid = plat::kit::ScrollView::enclosing(ticket);
     if (!ticket || !grid || ticket->parentItem() != grid->content())
         return true;
-    const QPointF offset = grid->contentOffset();
-    const QRectF shown(-offset.x(), -offset.y(), grid->viewWidth(), grid->viewHeight());
+    return ticketInView(ticket, *grid);
+}
+
+bool ticketInView(const OrderTicket *ticket, const plat::kit::ScrollView &grid)
+{
+    const QPointF offset = grid.contentOffset();
+    const QRectF shown(-offset.x(), -offset.y(), grid.viewWidth(), grid.viewHeight());
     const QRectF card(0, 0, G.tileWidth, G.tileHeight * ticket->ticketLength);
     return ticket->mapRectToParent(card).intersects(shown);
 }

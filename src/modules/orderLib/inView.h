@@ -17,6 +17,8 @@ class OrderTicket;
 // Whether any part of the ticket lies in the part of its grid in view. A
 // ticket on no grid counts as in view.
 bool ticketInView(const OrderTicket *ticket);
+// Whether the ticket would be in view at its place in that grid.
+bool ticketInView(const OrderTicket *ticket, const plat::kit::ScrollView &grid);
 // Brings the ticket's rows and timer face in line with where it stands.
 void updateTicketInView(OrderTicket *ticket);
 // The same for every ticket of a grid.

@@ -421,7 +421,6 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
             ticket->pos = pos;
             ticket->setPos(tileOrigin(*pos, kind).value_or(QPointF()));
         }
-        ticket->setParentItem(grid->content());
         if (options.hasListener)
             installTicketTouch(ticket);
     } else {
@@ -458,7 +457,7 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
     listParams.thisTicketLength = length;
     listParams.orderInd = key;
     listParams.indexPos = key;
-    listParams.drawRows = ticketInView(ticket);
+    listParams.drawRows = grid ? ticketInView(ticket, *grid) : true;
     TicketList *items = createTicketItemList(listParams);
     TicketList *customer = createFlipTicketList(listParams);
     items->setParentItem(ticket);
@@ -473,6 +472,13 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
     // headers without a sort key) that the list shows.
     if (G.config.boolean(QStringLiteral("fixedLengthTickets")) || items->viewHeight() < rowsHeight(items))
         drawMoreMarker(ticket);
+    // Into the scene whole, so that the scene takes the ticket in at once,
+    // and hidden when it stands out of view: the scene then keeps nothing
+    // for its drawing until it is shown.
+    if (grid) {
+        ticket->setVisible(listParams.drawRows);
+        ticket->setParentItem(grid->content());
+    }
     updateTicketInView(ticket);
     return ticket;
 }
