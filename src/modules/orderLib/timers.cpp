@@ -73,7 +73,7 @@ void paintColour(const TimerFace &face, const OrderRecord &record, const TimerCo
 
 // One step of the order's timer. The object may be deleted by the finish
 // or the unpeg; nothing of it is used after them.
-void stepTimer(QGraphicsItem *item, TimerDirection direction)
+void stepTimer(QGraphicsItem *item, TimerDirection direction, const TimerSettings &settings)
 {
     const std::optional<TimerFace> face = timerFaceOf(item);
     if (!face)
@@ -88,7 +88,6 @@ void stepTimer(QGraphicsItem *item, TimerDirection direction)
     record->timerValue = value;
     showValue(*face, *record->timer, value);
 
-    const TimerSettings settings = TimerSettings::fromConfig();
     const std::optional<TimerThresholds> thresholds = timerThresholds(*record, direction, settings);
     if (!thresholds)
         return;
@@ -125,11 +124,15 @@ void stepTimer(QGraphicsItem *item, TimerDirection direction)
 // skipped.
 void tickChildren(plat::Group *content)
 {
+    // Only tickets and pegged cells carry a timer; the grid's tiles are
+    // passed over here rather than watched through the pass.
     QList<QPointer<QGraphicsObject>> children;
     for (QGraphicsItem *child : content->childItems())
-        if (QGraphicsObject *o = child->toGraphicsObject())
-            children.append(o);
+        if (dynamic_cast<OrderTicket *>(child) || dynamic_cast<PeggedTicket *>(child))
+            children.append(child->toGraphicsObject());
     const QPointer<plat::Group> group = content;
+    // Read once a pass: a step does not change them.
+    const TimerSettings settings = TimerSettings::fromConfig();
     for (const QPointer<QGraphicsObject> &child : children) {
         if (!child || !group || child->parentItem() != group)
             continue;
@@ -140,9 +143,9 @@ void tickChildren(plat::Group *content)
         if (!record || !record->timer || !record->timer->running)
             continue;
         if (record->timer->decrease)
-            decreaseTime(child);
+            stepTimer(child, TimerDirection::Down, settings);
         else if (record->timer->increase)
-            increaseTime(child);
+            stepTimer(child, TimerDirection::Up, settings);
     }
 }
 
@@ -160,12 +163,12 @@ void doTimers()
 
 void increaseTime(QGraphicsItem *object)
 {
-    stepTimer(object, TimerDirection::Up);
+    stepTimer(object, TimerDirection::Up, TimerSettings::fromConfig());
 }
 
 void decreaseTime(QGraphicsItem *object)
 {
-    stepTimer(object, TimerDirection::Down);
+    stepTimer(object, TimerDirection::Down, TimerSettings::fromConfig());
 }
 
 OrderTimer newCreateOrderTimer(const QGraphicsItem *)
