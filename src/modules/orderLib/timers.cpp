@@ -17,19 +17,20 @@ namespace oLib {
 
 namespace {
 
-// Writes the value on the face's timer text. Once its timer record has shown
-// a negative value the text stands moved left by the width of the "-", so
-// that the digits stay where they were; the move is made once per text.
-void drawValue(const TimerFace &face, const OrderTimer &timer, qint64 value)
+// Writes the value on the face's timer text. The first negative value of a
+// timer record moves the text left by the width of the "-", so that the
+// digits stay where they were; a face out of view then makes the move when
+// it is next drawn.
+void drawValue(const TimerFace &face, qint64 value)
 {
     const bool withHours = G.config.boolean(QStringLiteral("displayHours"));
-    if (timer.isNegative && face.state && !face.state->shifted) {
+    if (face.state->shiftDue) {
         const QString digits = timerClockText(std::abs(value), withHours);
         face.timertxt->setText(digits);
         const double before = face.timertxt->width();
         face.timertxt->setText(QStringLiteral("-") + digits);
         face.timertxt->moveBy(-(face.timertxt->width() - before), 0);
-        face.state->shifted = true;
+        face.state->shiftDue = false;
     }
     face.timertxt->setText(timerClockText(value, withHours));
 }
@@ -40,13 +41,15 @@ void showValue(const TimerFace &face, OrderTimer &timer, qint64 value)
 {
     if (!face.timertxt)
         return;
-    if (value < 0)
+    if (value < 0 && !timer.isNegative) {
         timer.isNegative = true;
-    if (face.state && face.state->hidden) {
+        face.state->shiftDue = true;
+    }
+    if (face.state->hidden) {
         face.state->stale = true;
         return;
     }
-    drawValue(face, timer, value);
+    drawValue(face, value);
 }
 
 // Paints the colour as the order's status at this moment says.
@@ -228,7 +231,7 @@ void showTimerFace(QGraphicsItem *object)
     if (!record || !record->timer)
         return;
     if (face->timertxt && (isLiveOrRecalled(record->orderStatus) || record->orderStatus == OrderStatus::Pegged))
-        drawValue(*face, *record->timer, record->timerValue.value_or(0));
+        drawValue(*face, record->timerValue.value_or(0));
     if (colour)
         paintColour(*face, *record, *colour);
 }

@@ -59,7 +59,7 @@ struct TimerFaceState {
     bool hidden = false;
     bool stale = false;                // the clock text lags behind the order
     std::optional<TimerColour> colour; // the colour the face is due
-    bool shifted = false;              // the clock text has been moved left for a "-"
+    bool shiftDue = false;             // the clock text is to move left for a "-" when next drawn
 };
 
 // What the timer steps read of a ticket or pegged cell: its order key, its
