@@ -186,6 +186,7 @@ TEST_F(MaintenanceTest, clearAllTicketsLeavesThePageShowingThenRebuildsTheOrders
     EXPECT_EQ(current(), scenes::kOrders);
     EXPECT_TRUE(G.orderData.empty());
     EXPECT_TRUE(orderTickets().empty());
+    oLib::waitForOrderSaves();
     EXPECT_EQ(plat::loadTable(QStringLiteral("orders.json")), QJsonValue(QJsonObject()));
 
     // The collection display's clear with its feed off only says so.
@@ -298,6 +299,8 @@ oLib::OrderStore serviceBackup()
 
 void writeBackup(const oLib::OrderStore &store)
 {
+    // A save still in flight would write over the backup put in place here.
+    oLib::waitForOrderSaves();
     ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(QStringLiteral("orders.json")), plat::jsonEncode(oLib::toJson(store))));
     ASSERT_TRUE(plat::writeFileAtomic(plat::pathFor(QStringLiteral("orderlogtime.txt")), QByteArray("1797990000")));
 }
@@ -364,6 +367,7 @@ TEST_F(MaintenanceTest, restoreCancelledOrWithoutBackupChangesNothingAndThePageI
     const QStringList keys = G.orderData.keys();
 
     openFromPanel(QStringLiteral("Restore Orders from Backup"));
+    oLib::waitForOrderSaves();
     plat::removeFile(plat::pathFor(QStringLiteral("orders.json")));
     touch(buttonWithId(QStringLiteral("Restore Orders from Backup")));
     settle(300);

@@ -195,6 +195,30 @@ TEST_P(OrdersScreenTest, flippedTicketsShowTheCustomer)
     EXPECT_FALSE(stageShowsText(QStringLiteral("1  Margherita Pizza 12\"")));
 }
 
+TEST_P(OrdersScreenTest, aRefreshAfterANewTextSizeKeepsEachRowsTextInsideItsRow)
+{
+    serveOrders();
+    oLib::OrderTicket *ticket = ticketWithCheck(QStringLiteral("1050"));
+    ASSERT_TRUE(ticket && ticket->orderScrollView);
+    const double before = G.config.number(QStringLiteral("itemTextSize"));
+    G.config.set(QStringLiteral("itemTextSize"), before + 8);
+    auto *screen = dynamic_cast<OrdersScene *>(plat::director().scene(kOrders));
+    ASSERT_NE(screen, nullptr);
+    screen->refreshAllTickets();
+
+    // The rows keep the size they were measured with until the ticket is
+    // drawn anew, so no row's text runs into the next row.
+    int texts = 0;
+    for (QGraphicsItem *item : plat::stage().scene()->items(ticket->orderScrollView->sceneBoundingRect())) {
+        auto *text = dynamic_cast<plat::TextItem *>(item);
+        if (!text || !ticket->orderScrollView->isAncestorOf(text))
+            continue;
+        ++texts;
+        EXPECT_EQ(text->fontSize(), std::floor(before)) << text->text().toStdString();
+    }
+    EXPECT_GT(texts, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(OrdersScreen, OrdersScreenTest,
                          ::testing::Values(ScreenSize{"landscape1920x1080", QSize(1920, 1080)},
                                            ScreenSize{"square1280x1024", QSize(1280, 1024)}),

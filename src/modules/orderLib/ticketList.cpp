@@ -226,8 +226,10 @@ TicketList *createTicketItemList(const TicketListParams &params)
     const ListGeometry g = listGeometry(params, false);
     TicketList *list = newTicketList(params, TicketList::Kind::Items, g);
     list->onRowRender = renderItemRow;
-    const double plain = getRowHeight(listFontSize(params.isMagPanel));
+    const double size = listFontSize(params.isMagPanel);
+    const double plain = getRowHeight(size);
     for (TicketRowParams &row : ticketItemRows(params.orderInd, params.isMagPanel, g.width)) {
+        row.fontSize = size;
         const double height = row.rowHeight.value_or(plain);
         list->insertRow(height, std::move(row));
     }
@@ -252,6 +254,7 @@ TicketList *createFlipTicketList(const TicketListParams &params)
         row.nameText = line;
         row.isMagPanel = params.isMagPanel;
         row.rowHeight = getMsgRowHeight(line, wrap, size);
+        row.fontSize = size;
         const double height = *row.rowHeight;
         list->insertRow(height, std::move(row));
     }

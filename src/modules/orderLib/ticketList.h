@@ -44,6 +44,10 @@ struct TicketRowParams {
     bool isMagPanel = false;
     bool isFake = false;
     std::optional<double> rowHeight;
+    // The text size the row was measured with when its ticket was drawn; a
+    // row drawn again (a refresh) keeps it, so its text always fits its
+    // height, and a new size reaches the ticket when it is drawn anew.
+    std::optional<double> fontSize;
 };
 
 // The argument of the list builders.

@@ -196,7 +196,7 @@ std::optional<RowLook> itemRowLook(const TicketRowParams &row, int index, double
         return std::nullopt;
     const OrderItem &item = rec->item;
     RowLook look;
-    look.fontSize = row.isMagPanel ? std::floor(G.magPanelFontSize) : itemTextSize();
+    look.fontSize = row.fontSize.value_or(row.isMagPanel ? std::floor(G.magPanelFontSize) : itemTextSize());
     look.rowHeight = row.rowHeight.value_or(getRowHeight(look.fontSize));
     look.width = rowWidth;
 
@@ -297,7 +297,7 @@ void renderFlipRow(const plat::kit::RowRenderEvent &event)
     const auto *params = event.list->rowParams<TicketRowParams>(event.index);
     if (!params)
         return;
-    const double size = params->isMagPanel ? std::floor(G.magPanelFontSize) : itemTextSize();
+    const double size = params->fontSize.value_or(params->isMagPanel ? std::floor(G.magPanelFontSize) : itemTextSize());
     const double wrap = params->isMagPanel ? event.row->rowWidth() : G.tileWidth - 7;
     const double height = params->rowHeight.value_or(getRowHeight());
     auto *text = new plat::TextItem(params->nameText, size, event.row);
