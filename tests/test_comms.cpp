@@ -1,3 +1,4 @@
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/comms.h"
 #include "modules/logging.h"
@@ -396,13 +397,18 @@ TEST_F(CommsTest, programDataIsCachedByteForByteUnlessRefusedOrUnwritable)
         EXPECT_EQ(readAll(cached), QByteArray("not <xml> & \xc3\xa9t\xc3\xa9"));
     }
     {
-        SCOPED_TRACE("unwritableCacheIsAFailure");
+        SCOPED_TRACE("unwritableCacheIsLogged");
         putOnTill(QStringLiteral("55.xml"), "<PROGRAMDATA>\n<DATA><RECORD>7</RECORD></DATA>\n</PROGRAMDATA>\n");
         ASSERT_TRUE(plat::writeFileAtomic(docsDir() + QStringLiteral("/plain"), "a file, not a folder"));
         plat::setDirPath(plat::Dir::Caches, docsDir() + QStringLiteral("/plain/caches"));
-        const QVariantList report = fetch();
-        ASSERT_EQ(report.size(), 2);
-        EXPECT_TRUE(report[0].toString().startsWith(QStringLiteral("Could not write depts.xml"))) << report[0].toString();
+        plat::setFileWriteFailureListener(logFileWriteFailure);
+        LogCapture capture;
+        // The reply is handed to the file writer; its failure is logged.
+        EXPECT_TRUE(fetch().isEmpty());
+        plat::waitForFileWrites();
+        EXPECT_TRUE(capture.console().contains(QStringLiteral("ERROR: could not write ") + docsDir()
+                                               + QStringLiteral("/plain/caches/depts.xml")))
+            << capture.console().toStdString();
         plat::setDirPath(plat::Dir::Caches, cachesDir());
         EXPECT_TRUE(fetch().isEmpty());
         EXPECT_EQ(readAll(cached), QByteArray("<PROGRAMDATA><DATA><RECORD>7</RECORD></DATA></PROGRAMDATA>"));

@@ -13,6 +13,9 @@
 #include <QJsonObject>
 #include <QGraphicsScene>
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace plvtest;
 
 class ClockTest : public PlatformTest {};
@@ -262,11 +265,114 @@ TEST_F(FilesTest, tableStoreRoundTripAndAtomicOwnerOnlyWrite)
     auto back = plat::loadTable("table.json");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toObject(), t);
+    plat::waitForFileWrites();
     const auto perms = QFile::permissions(plat::pathFor("table.json"));
     EXPECT_FALSE(perms & QFileDevice::ReadOther);
     EXPECT_FALSE(perms & QFileDevice::ReadGroup);
     QDir d(docsDir());
     EXPECT_EQ(d.entryList(QDir::Files), QStringList{"table.json"});
+}
+
+// A write function that holds every write until it is let go, so that a
+// test sees the files while their writes are still waiting.
+class HeldWrites {
+public:
+    HeldWrites()
+    {
+        plat::setFileWriteFunction([this](const QString &path, const QByteArray &data, bool ownerOnly, QString *error) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_gate.wait(lock, [this] { return m_open; });
+                if (m_fail) {
+                    *error = QStringLiteral("disk full");
+                    return false;
+                }
+            }
+            return plat::writeFileAtomic(path, data, error, ownerOnly);
+        });
+    }
+    ~HeldWrites()
+    {
+        release();
+        plat::waitForFileWrites();
+        plat::setFileWriteFunction({});
+    }
+    void release(bool fail = false)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_fail = fail;
+        m_gate.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_gate;
+    bool m_open = false;
+    bool m_fail = false;
+};
+
+QByteArray onDisk(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+TEST_F(FilesTest, aWaitingWriteIsReadBackAndTheNewestReachesTheDisk)
+{
+    const QString path = plat::pathFor("cache.xml", plat::Dir::Caches);
+    ASSERT_TRUE(plat::writeFileAtomic(path, "old"));
+    HeldWrites held;
+    plat::writeFileLater(path, "first");
+    plat::writeFileLater(path, "second, longer");
+    const QString fresh = plat::pathFor("fresh.json");
+    plat::writeFileLater(fresh, "{}");
+    // The writes wait; every reader sees the newest bytes handed over.
+    EXPECT_EQ(plat::readFile(path).value_or(""), QByteArray("second, longer"));
+    EXPECT_EQ(plat::fileSize(path), 14);
+    EXPECT_TRUE(plat::fileExists(fresh));
+    EXPECT_EQ(plat::readFile(fresh).value_or(""), QByteArray("{}"));
+    EXPECT_EQ(onDisk(path), QByteArray("old")) << "nothing half-written meanwhile";
+    held.release();
+    plat::waitForFileWrites();
+    EXPECT_EQ(onDisk(path), QByteArray("second, longer"));
+    EXPECT_EQ(onDisk(fresh), QByteArray("{}"));
+    EXPECT_EQ(QDir(cachesDir()).entryList(QDir::Files), QStringList{"cache.xml"}) << "no temporary file left";
+}
+
+TEST_F(FilesTest, bytesEqualToTheFileAreNotWrittenAgain)
+{
+    const QString path = plat::pathFor("KVconfig.json");
+    plat::writeFileLater(path, "{\"a\":1}", true);
+    plat::waitForFileWrites();
+    const plat::FileWriteCounts before = plat::fileWriteCounts();
+    plat::writeFileLater(path, "{\"a\":1}", true);
+    plat::waitForFileWrites();
+    plat::FileWriteCounts after = plat::fileWriteCounts();
+    EXPECT_EQ(after.written, before.written);
+    EXPECT_EQ(after.unchanged, before.unchanged + 1);
+    plat::writeFileLater(path, "{\"a\":2}", true);
+    plat::waitForFileWrites();
+    after = plat::fileWriteCounts();
+    EXPECT_EQ(after.written, before.written + 1);
+    EXPECT_EQ(onDisk(path), QByteArray("{\"a\":2}"));
+}
+
+TEST_F(FilesTest, aFailedWriteReachesTheListenerAndTheFileStaysAsItWas)
+{
+    const QString path = plat::pathFor("table.json");
+    ASSERT_TRUE(plat::writeFileAtomic(path, "kept"));
+    QStringList failures;
+    plat::setFileWriteFailureListener(
+        [&](const QString &p, const QString &error) { failures << p + QStringLiteral(": ") + error; });
+    {
+        HeldWrites held;
+        plat::writeFileLater(path, "lost");
+        held.release(true);
+        plat::waitForFileWrites();
+    }
+    EXPECT_EQ(failures, QStringList{path + QStringLiteral(": disk full")});
+    EXPECT_EQ(plat::readFile(path).value_or(""), QByteArray("kept"));
 }
 
 TEST_F(FilesTest, brokenJsonReportsAnErrorAndMd5IsHex)

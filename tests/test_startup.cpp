@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "globals.h"
 #include "modules/dialogs.h"
+#include "modules/flib.h"
 #include "modules/inputDevice.h"
 #include "modules/language.h"
 #include "modules/network.h"
@@ -19,11 +20,14 @@
 #include "scenetouch.h"
 #include "support/fixture.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace plvtest;
 
@@ -598,6 +602,26 @@ TEST_F(StartupTest, endOfTheEventLoopSavesTheWaitingOrdersAndWritesTheLog)
         EXPECT_TRUE(written.contains(QStringLiteral("<CONSEC>%1</CONSEC>").arg(88300 + n))) << n;
     EXPECT_TRUE(written.contains(QStringLiteral("WARNING: System event name and type: system applicationExit")));
     EXPECT_EQ(device->quitCalls, 0) << "the loop has ended already";
+}
+
+TEST_F(StartupTest, settingsAndCachedFilesStillBeingWrittenAreOnDiskAfterTheStop)
+{
+    plat::setFileWriteFunction([](const QString &path, const QByteArray &data, bool ownerOnly, QString *error) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a slow disk
+        return plat::writeFileAtomic(path, data, error, ownerOnly);
+    });
+    G.config.set(QStringLiteral("columns"), 7);
+    fLib::saveConfig();
+    const QString cached = plat::pathFor(QStringLiteral("depts.xml"), plat::Dir::Caches);
+    plat::writeFileLater(cached, "<PROGRAMDATA/>");
+    onStop(plat::StopKind::Request, QStringLiteral("SIGTERM"));
+    onStop(plat::StopKind::EventLoopEnd, QStringLiteral("quit"));
+    QFile config(plat::pathFor(G.configFile));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plat::jsonDecode(config.readAll())->toObject().value(QStringLiteral("columns")).toInt(), 7);
+    QFile cache(cached);
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), QByteArray("<PROGRAMDATA/>"));
 }
 
 TEST_F(StartupTest, endOfTheSessionSavesAndCarriesOn)

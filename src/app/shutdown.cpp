@@ -5,6 +5,7 @@
 #include "modules/logging.h"
 #include "modules/orderLib/backup.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 void saveBeforeStop()
@@ -20,6 +21,8 @@ void saveBeforeStop()
     // The write in flight, and then the last state, reach the disk before
     // the process may end; a failure is logged with the rest.
     oLib::stopOrderSaves();
+    // The settings and cached files handed to the file writer as well.
+    plat::waitForFileWrites();
     logging::saveLog(true);
 }
 

@@ -176,6 +176,11 @@ QString twoDigits(qint64 n)
 
 } // namespace
 
+void logFileWriteFailure(const QString &path, const QString &error)
+{
+    lprint(QStringLiteral("ERROR: could not write ") + path + QStringLiteral(": ") + error);
+}
+
 void startProgram()
 {
     resetGlobals();
@@ -196,6 +201,7 @@ void init()
 {
     lprint(QStringLiteral("=== APP INIT START ====================================="));
     plat::setUnhandledErrorListener(myUnhandledErrorListener);
+    plat::setFileWriteFailureListener(logFileWriteFailure);
     if (onDesktop() && plat::device().windowMode() != plat::WindowMode::FullScreen)
         plat::device().setWindowMode(plat::WindowMode::FullScreen);
     if (G.fullScreenKeyListener)

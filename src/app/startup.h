@@ -18,6 +18,8 @@ struct SystemEvent;
 // order receiver's socket, the listeners, then `init`. Returns at once; the
 // event loop does the rest.
 void startProgram();
+// Logs a file the file writer could not write.
+void logFileWriteFailure(const QString &path, const QString &error);
 
 // Prepares the window, the settings, the geometry and the long-lived timers,
 // and creates the start-up coroutine with its first poke armed.

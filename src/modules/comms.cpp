@@ -545,12 +545,9 @@ void GetProgramDataFromTill(bool fromFile, const ProgramDataFile &entry, plat::T
                 return {text, map};
             }
         }
-        QString error;
-        if (!plat::writeFileAtomic(plat::pathFor(entry.fileName, plat::Dir::Caches), reply, &error)) {
-            const QString text = QStringLiteral("Could not write ") + entry.fileName + QStringLiteral(": ") + error;
-            lprint(QStringLiteral("ERROR: ") + text);
-            return {text, map};
-        }
+        // Written on the file writer's thread; a reader meanwhile gets the
+        // new bytes, and a failed write is logged.
+        plat::writeFileLater(plat::pathFor(entry.fileName, plat::Dir::Caches), reply);
         return {};
     };
     request(std::move(r));
@@ -579,13 +576,7 @@ void importLanguage(bool fromFile, plat::Task waiter)
             lprint(tag("importLanguage") + QStringLiteral("The till sent no language file"));
             return {true};
         }
-        QString error;
-        if (!plat::writeFileAtomic(plat::pathFor(kLanguageFile, plat::Dir::Documents),
-                                   plat::base64Decode(data->toLatin1()), &error)) {
-            const QString text = QStringLiteral("Could not write ") + kLanguageFile + QStringLiteral(": ") + error;
-            lprint(QStringLiteral("ERROR: ") + text);
-            return {text};
-        }
+        plat::writeFileLater(plat::pathFor(kLanguageFile, plat::Dir::Documents), plat::base64Decode(data->toLatin1()));
         return {true};
     };
     request(std::move(r));

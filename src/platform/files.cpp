@@ -10,18 +10,231 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QMutex>
+#include <QObject>
 #include <QStandardPaths>
+#include <QThread>
+#include <QWaitCondition>
 
+#include <deque>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
 namespace {
+void reportFileWriteFailures();
+
 std::map<Dir, QString> &overrides()
 {
     static std::map<Dir, QString> m;
     return m;
 }
+
+// The file writer: one worker thread that writes, syncs and renames the
+// files handed to it, oldest first. The bytes of a file stay in `pending`
+// until its rename is done, so that a reader sees them meanwhile.
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                           | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                           | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+class FileWriter {
+public:
+    FileWriter() : m_home(std::make_unique<QObject>())
+    {
+        m_thread.reset(QThread::create([this] { run(); }));
+        m_thread->start();
+    }
+    ~FileWriter()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_quit = true;
+            m_wake.wakeAll();
+        }
+        m_thread->wait();
+    }
+
+    void submit(const QString &path, const QByteArray &data, bool ownerOnly)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_pending.find(path);
+        if (it != m_pending.end()) {
+            // The waiting bytes are replaced; bytes being written now are
+            // followed by a second write of the newer ones.
+            if (it->second.data == data && it->second.ownerOnly == ownerOnly && !it->second.busy)
+                return;
+            if (!it->second.busy) {
+                it->second.data = data;
+                it->second.ownerOnly = it->second.ownerOnly || ownerOnly;
+                return;
+            }
+            it->second.next = Next{data, ownerOnly};
+            return;
+        }
+        m_pending.emplace(path, Pending{data, ownerOnly, false, std::nullopt});
+        m_queue.push_back(path);
+        m_wake.wakeAll();
+    }
+
+    std::optional<QByteArray> pendingBytes(const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_pending.find(path);
+        if (it == m_pending.end())
+            return std::nullopt;
+        return it->second.next ? it->second.next->data : it->second.data;
+    }
+
+    void waitFor(const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_pending.count(path))
+            m_idle.wait(&m_mutex);
+    }
+
+    void waitForAll()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_pending.empty())
+            m_idle.wait(&m_mutex);
+    }
+
+    std::vector<std::pair<QString, QString>> takeFailures()
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_failures, {});
+    }
+
+    FileWriteCounts counts()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_counts;
+    }
+
+    void setWriteFunction(WriteFileFunction write)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_write = std::move(write);
+    }
+
+    bool onWriterThread() const { return QThread::currentThread() == m_thread.get(); }
+
+private:
+    struct Next {
+        QByteArray data;
+        bool ownerOnly;
+    };
+    struct Pending {
+        QByteArray data;
+        bool ownerOnly;
+        bool busy;
+        std::optional<Next> next;
+    };
+
+    void run()
+    {
+        for (;;) {
+            QMutexLocker lock(&m_mutex);
+            while (m_queue.empty() && !m_quit)
+                m_wake.wait(&m_mutex);
+            if (m_queue.empty())
+                return;
+            const QString path = m_queue.front();
+            m_queue.pop_front();
+            Pending &pending = m_pending.at(path);
+            pending.busy = true;
+            const QByteArray data = pending.data;
+            const bool ownerOnly = pending.ownerOnly;
+            const WriteFileFunction write = m_write;
+            lock.unlock();
+
+            QString error;
+            bool unchanged = false;
+            bool ok = true;
+            {
+                QFile current(path);
+                if (current.size() == data.size() && current.open(QIODevice::ReadOnly) && current.readAll() == data
+                    && (!ownerOnly || !(current.permissions() & kOthers)))
+                    unchanged = true;
+            }
+            if (!unchanged)
+                ok = write ? write(path, data, ownerOnly, &error) : writeFileAtomic(path, data, &error, ownerOnly);
+
+            lock.relock();
+            Pending &done = m_pending.at(path);
+            if (unchanged)
+                ++m_counts.unchanged;
+            else if (ok)
+                ++m_counts.written;
+            else
+                ++m_counts.failed;
+            if (!ok)
+                m_failures.emplace_back(path, error);
+            if (done.next) {
+                done.data = std::move(done.next->data);
+                done.ownerOnly = done.next->ownerOnly;
+                done.next.reset();
+                done.busy = false;
+                m_queue.push_back(path);
+            } else {
+                m_pending.erase(path);
+            }
+            m_idle.wakeAll();
+            lock.unlock();
+            if (!ok)
+                QMetaObject::invokeMethod(m_home.get(), [] { reportFileWriteFailures(); }, Qt::QueuedConnection);
+        }
+    }
+
+    std::unique_ptr<QObject> m_home; // lives on the thread of the first write, receives the failure calls
+    std::unique_ptr<QThread> m_thread;
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    QWaitCondition m_idle;
+    std::map<QString, Pending> m_pending;
+    std::deque<QString> m_queue;
+    std::vector<std::pair<QString, QString>> m_failures;
+    WriteFileFunction m_write;
+    FileWriteCounts m_counts;
+    bool m_quit = false;
+};
+
+FileWriteFailure &failureListener()
+{
+    static FileWriteFailure listener;
+    return listener;
+}
+
+std::unique_ptr<FileWriter> &writerSlot()
+{
+    // Ended, after its last writes, when the program ends.
+    static std::unique_ptr<FileWriter> writer;
+    return writer;
+}
+
+FileWriter &fileWriter()
+{
+    std::unique_ptr<FileWriter> &w = writerSlot();
+    if (!w)
+        w = std::make_unique<FileWriter>();
+    return *w;
+}
+
+void reportFileWriteFailures()
+{
+    if (!writerSlot())
+        return;
+    for (const auto &[path, error] : writerSlot()->takeFailures()) {
+        if (failureListener())
+            failureListener()(path, error);
+        else
+            qWarning("Could not write %s: %s", qPrintable(path), qPrintable(error));
+    }
+}
+
 } // namespace
 
 QString dirPath(Dir d)
@@ -65,6 +278,10 @@ QString pathFor(const QString &name, Dir d)
 
 std::optional<QByteArray> readFile(const QString &path, QString *error)
 {
+    if (writerSlot()) {
+        if (std::optional<QByteArray> pending = writerSlot()->pendingBytes(path))
+            return pending;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -76,6 +293,9 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
 
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error, bool ownerOnly)
 {
+    // A write of the same file still waiting would land after this one.
+    if (writerSlot() && !writerSlot()->onWriterThread())
+        writerSlot()->waitFor(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
@@ -100,13 +320,45 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
+void writeFileLater(const QString &path, const QByteArray &data, bool ownerOnly)
+{
+    fileWriter().submit(path, data, ownerOnly);
+}
+
+void waitForFileWrites()
+{
+    if (!writerSlot())
+        return;
+    writerSlot()->waitForAll();
+    reportFileWriteFailures();
+}
+
+void setFileWriteFailureListener(FileWriteFailure listener)
+{
+    failureListener() = std::move(listener);
+}
+
+FileWriteCounts fileWriteCounts()
+{
+    return writerSlot() ? writerSlot()->counts() : FileWriteCounts{};
+}
+
+void setFileWriteFunction(WriteFileFunction write)
+{
+    fileWriter().setWriteFunction(std::move(write));
+}
+
 bool removeFile(const QString &path)
 {
+    if (writerSlot())
+        writerSlot()->waitFor(path);
     return QFile::remove(path);
 }
 
 bool fileExists(const QString &path)
 {
+    if (writerSlot() && writerSlot()->pendingBytes(path))
+        return true;
     return QFileInfo::exists(path);
 }
 
@@ -118,6 +370,10 @@ qint64 modifiedTime(const QString &path)
 
 qint64 fileSize(const QString &path)
 {
+    if (writerSlot()) {
+        if (std::optional<QByteArray> pending = writerSlot()->pendingBytes(path))
+            return pending->size();
+    }
     const QFileInfo fi(path);
     return fi.exists() ? fi.size() : -1;
 }
@@ -154,7 +410,8 @@ std::optional<QJsonValue> jsonDecode(const QByteArray &text, QString *error)
 
 bool saveTable(const QJsonValue &table, const QString &name, Dir d, bool ownerOnly)
 {
-    return writeFileAtomic(pathFor(name, d), jsonEncode(table), nullptr, ownerOnly);
+    writeFileLater(pathFor(name, d), jsonEncode(table), ownerOnly);
+    return true;
 }
 
 std::optional<QJsonValue> loadTable(const QString &name, Dir d, QString *error)

@@ -159,6 +159,10 @@ void PlatformTest::SetUp()
 
 void PlatformTest::TearDown()
 {
+    // No write may be left for the next test's folders.
+    plat::waitForFileWrites();
+    plat::setFileWriteFailureListener({});
+    plat::setFileWriteFunction({});
     // A setting read under a key the registry does not know, or as another
     // kind than its row's, is a fault of the program.
     const QStringList misread = settings::takeMisreadKeys();
