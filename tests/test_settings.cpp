@@ -231,6 +231,7 @@ TEST_F(SettingsTest, brokenFileIsKeptAsideAndTheSettingsInForceStay)
 TEST_F(SettingsTest, settingsFileIsReadableByItsOwnerOnly)
 {
     fLib::saveConfig();
+    plat::waitForFileWrites();
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const QFileDevice::Permissions p = QFile::permissions(path(G.configFile));

@@ -231,6 +231,7 @@ TEST_F(ToolbarTest, buildingLowersAToolbarSizeThatDoesNotFitAndSavesIt)
     ASSERT_TRUE(bar());
     EXPECT_EQ(bar()->slotSize, 45);
     EXPECT_EQ(G.config.number("toolbarSize"), 45);
+    plat::waitForFileWrites();
     QFile saved(plat::pathFor(G.configFile));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(saved.readAll()).object().value("toolbarSize").toDouble(), 45);

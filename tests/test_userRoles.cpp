@@ -62,8 +62,10 @@ protected:
         cpanel::loadLockFile();
     }
     static QString unlocked() { return cpanel::currentRoleNameUnlocked().value_or(QStringLiteral("none")); }
+    // The file as it stands on the disk, once the saves handed over are written.
     static QByteArray fileText(const QString &name)
     {
+        plat::waitForFileWrites();
         QFile f(plat::pathFor(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }

@@ -1,6 +1,7 @@
 #include "modules/flib.h"
 
 #include "modules/ticketColours.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -134,8 +135,10 @@ bool doesFileExist(const QString &fileName, plat::Dir baseDirectory)
 {
     if (fileName.isEmpty())
         return false;
-    QFile f(plat::pathFor(fileName, baseDirectory));
-    return f.open(QIODevice::ReadOnly);
+    const QString path = plat::pathFor(fileName, baseDirectory);
+    QFile f(path);
+    // A file still with the file writer exists already.
+    return f.open(QIODevice::ReadOnly) || plat::fileExists(path);
 }
 
 void loadConfig()

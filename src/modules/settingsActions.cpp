@@ -11,6 +11,7 @@
 #include "modules/orderLib/orderLib.h"
 #include "modules/toolbar/toolbar.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "scenes/sceneManager.h"
 #include "scenes/sceneRegistry.h"
 
@@ -75,6 +76,8 @@ void resetSettings()
     for (const QString &key : exportLib::localLinkKeys())
         kept.insert(key, G.config.value(key));
 
+    // A save still waiting would bring the file back after its removal.
+    plat::waitForFileWrites();
     QFile file(plat::pathFor(G.configFile));
     if (!file.remove()) {
         lprint(QStringLiteral("Attempted to delete config... File does not exist..."), file.errorString());
