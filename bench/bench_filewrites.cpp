@@ -86,6 +86,7 @@ void handOver(benchmark::State &state, bool sameBytes)
     plat::setFileWriteFunction([syncMs](const QString &path, const QByteArray &data, bool ownerOnly, QString *error) {
         return slowWrite(path, data, ownerOnly, error, syncMs);
     });
+    const plat::FileWriteCounts before = plat::fileWriteCounts();
     int round = 0;
     if (sameBytes) {
         for (const StartupFile &f : startupFiles(dir, round))
@@ -106,8 +107,8 @@ void handOver(benchmark::State &state, bool sameBytes)
     }
     reportWorst(state, perFile);
     const plat::FileWriteCounts counts = plat::fileWriteCounts();
-    state.counters["written"] = counts.written;
-    state.counters["unchanged"] = counts.unchanged;
+    state.counters["written"] = counts.written - before.written;
+    state.counters["unchanged"] = counts.unchanged - before.unchanged;
     plat::setFileWriteFunction({});
 }
 
