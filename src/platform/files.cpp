@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -25,7 +26,9 @@
 namespace plat {
 
 namespace {
+class FileWriter;
 void reportFileWriteFailures();
+std::atomic<FileWriter *> &liveWriter();
 
 std::map<Dir, QString> &overrides()
 {
@@ -44,6 +47,8 @@ class FileWriter {
 public:
     FileWriter() : m_home(std::make_unique<QObject>())
     {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            m_home->moveToThread(app->thread());
         m_thread.reset(QThread::create([this] { run(); }));
         m_thread->start();
     }
@@ -55,6 +60,7 @@ public:
             m_wake.wakeAll();
         }
         m_thread->wait();
+        liveWriter().store(nullptr, std::memory_order_release);
     }
 
     void submit(const QString &path, const QByteArray &data, bool ownerOnly)
@@ -189,7 +195,7 @@ private:
         }
     }
 
-    std::unique_ptr<QObject> m_home; // lives on the thread of the first write, receives the failure calls
+    std::unique_ptr<QObject> m_home; // lives on the application's thread, receives the failure calls
     std::unique_ptr<QThread> m_thread;
     QMutex m_mutex;
     QWaitCondition m_wake;
@@ -208,19 +214,25 @@ FileWriteFailure &failureListener()
     return listener;
 }
 
-std::unique_ptr<FileWriter> &writerSlot()
+// The writer once it is made; the threads that read or write files only
+// look at it.
+std::atomic<FileWriter *> &liveWriter()
 {
-    // Ended, after its last writes, when the program ends.
-    static std::unique_ptr<FileWriter> writer;
+    static std::atomic<FileWriter *> writer{nullptr};
     return writer;
+}
+
+FileWriter *writerSlot()
+{
+    return liveWriter().load(std::memory_order_acquire);
 }
 
 FileWriter &fileWriter()
 {
-    std::unique_ptr<FileWriter> &w = writerSlot();
-    if (!w)
-        w = std::make_unique<FileWriter>();
-    return *w;
+    // Ended, after its last writes, when the program ends.
+    static FileWriter writer;
+    liveWriter().store(&writer, std::memory_order_release);
+    return writer;
 }
 
 void reportFileWriteFailures()
