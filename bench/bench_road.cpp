@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -606,17 +607,23 @@ BENCHMARK(BM_Intake)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark:
 void BM_MemoryAt1000Live(benchmark::State &state)
 {
     constexpr int kLive = 1000;
-    double rss = 0, rssBefore = 0, heapPerTicket = 0;
+    double rss = 0, rssBefore = 0, heapPerTicket = 0, itemsPerTicket = 0, tilesPerTicket = 0;
     for (auto _ : state) {
         Display d(Time::Virtual);
         d.tickOneSecond();
         rssBefore = rssMb();
         const double heapBefore = heapMb();
+        const qsizetype itemsBefore = plat::stage().view()->scene()->items().size();
+        const int tilesBefore = oLib::tileIndex(oLib::GridKind::Order).tileCount();
         d.fill(kLive);
         d.tickOneSecond();
         rss = rssMb();
         heapPerTicket = (heapMb() - heapBefore) * 1024.0 / kLive;
+        itemsPerTicket = double(plat::stage().view()->scene()->items().size() - itemsBefore) / kLive;
+        tilesPerTicket = double(oLib::tileIndex(oLib::GridKind::Order).tileCount() - tilesBefore) / kLive;
     }
+    state.counters["items_per_ticket"] = itemsPerTicket;
+    state.counters["tiles_per_ticket"] = tilesPerTicket;
     state.counters["rss_mb"] = rss;
     state.counters["rss_empty_screen_mb"] = rssBefore;
     state.counters["heap_kb_per_ticket"] = heapPerTicket;

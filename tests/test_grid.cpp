@@ -58,7 +58,7 @@ protected:
     static oLib::GridTile *tileAt(int row, int col, GridKind kind = GridKind::Order)
     {
         const auto *e = oLib::tileIndex(kind).at(row, col);
-        return e ? e->tile.data() : nullptr;
+        return e ? e->tile.get() : nullptr;
     }
 
     QStringList console;
@@ -134,7 +134,7 @@ TEST_F(GridTest, freshGridIsFreeAndDrawnInTheFreeColour)
         EXPECT_EQ(index.occupiedCount(), 0);
         for (int row = 1; row <= 5; ++row)
             for (int col = 1; col <= 7; ++col)
-                EXPECT_EQ(tileAt(row, col, kind)->bg->fillColor(), free) << row << "," << col;
+                EXPECT_EQ(tileAt(row, col, kind)->fillColor(), free) << row << "," << col;
     }
     // The tiles lie under everything later put into the content.
     EXPECT_EQ(G.orderScrollView->content()->childItems().first(), G.dropTargetGroup.data());
@@ -151,7 +151,7 @@ TEST_F(GridTest, tileStateRecoloursAndStaysInItsGrid)
     // A pegged order has no grid of its own; it is looked up on the order grid.
     EXPECT_TRUE(oLib::getTileState(2, 3, oLib::OrderStatus::Pegged));
     EXPECT_FALSE(oLib::getTileState(2, 3, oLib::OrderStatus::Finished));
-    EXPECT_EQ(tileAt(2, 3)->bg->fillColor(), G.themeColors[1].color());
+    EXPECT_EQ(tileAt(2, 3)->fillColor(), G.themeColors[1].color());
 
     oLib::setTileState(4, 7, true, GridKind::Archive);
     EXPECT_TRUE(oLib::getTileState(4, 7, oLib::OrderStatus::Finished));
@@ -160,7 +160,7 @@ TEST_F(GridTest, tileStateRecoloursAndStaysInItsGrid)
     oLib::setTileState(2, 3, false);
     oLib::setTileState(2, 3, false);
     EXPECT_FALSE(oLib::getTileState(2, 3, oLib::OrderStatus::Live));
-    EXPECT_EQ(tileAt(2, 3)->bg->fillColor(), G.themeColors[0].color());
+    EXPECT_EQ(tileAt(2, 3)->fillColor(), G.themeColors[0].color());
 }
 
 TEST_F(GridTest, outOfBoundsTilesAreRefusedWithAWarning)
@@ -190,18 +190,18 @@ TEST_F(GridTest, customImagesMakeTheGridFaint)
     G.config.set("customLogoEnabled", true);
     build(GridKind::Order);
     build(GridKind::Archive);
-    EXPECT_DOUBLE_EQ(tileAt(1, 1)->bg->opacity(), 0.01);
+    EXPECT_DOUBLE_EQ(tileAt(1, 1)->opacity(), 0.01);
     // With one custom image the faint tiles still show occupancy.
     oLib::setTileState(1, 1, true);
-    EXPECT_EQ(tileAt(1, 1)->bg->fillColor(), G.themeColors[1].color());
+    EXPECT_EQ(tileAt(1, 1)->fillColor(), G.themeColors[1].color());
 
     G.config.set("customBackgroundEnabled", true);
-    const QColor before = tileAt(1, 2)->bg->fillColor();
+    const QColor before = tileAt(1, 2)->fillColor();
     oLib::setTileState(1, 2, true);
-    EXPECT_EQ(tileAt(1, 2)->bg->fillColor(), before);
+    EXPECT_EQ(tileAt(1, 2)->fillColor(), before);
     // The archive grid is always recoloured.
     oLib::setTileState(1, 2, true, GridKind::Archive);
-    EXPECT_EQ(tileAt(1, 2, GridKind::Archive)->bg->fillColor(), G.themeColors[1].color());
+    EXPECT_EQ(tileAt(1, 2, GridKind::Archive)->fillColor(), G.themeColors[1].color());
 }
 
 TEST_F(GridTest, gridOfADroppedScrollViewIsBuiltAgain)
@@ -235,6 +235,36 @@ TEST_F(GridTest, screenShowsTakenTilesInTheOccupiedColour)
         EXPECT_TRUE(near(colourAtContent(img, centre(row, col)), taken)) << row << "," << col;
     for (const auto &[row, col] : std::vector<std::pair<int, int>>{{4, 1}, {1, 4}, {4, 4}, {5, 7}})
         EXPECT_TRUE(near(colourAtContent(img, centre(row, col)), free)) << row << "," << col;
+}
+
+TEST_F(GridTest, screenFollowsTileChangesAndTheGrownGrid)
+{
+    G.orderGridWidth = 320;
+    G.orderGridHeight = 480;
+    setMode(false);
+    plat::kit::ScrollView *view = build();
+    const QColor free = G.themeColors[0].color();
+    const QColor taken = G.themeColors[1].color();
+    auto colourOf = [](const QImage &img, int row, int col, double offsetY = 0) {
+        return colourAtContent(img, QPointF(1 + (col - 0.5) * G.tileWidth, (row - 0.5) * G.tileHeight + offsetY));
+    };
+    oLib::setTileState(2, 2, true);
+    EXPECT_TRUE(near(colourOf(renderStage(QSize(320, 480)), 2, 2), taken));
+    oLib::setTileState(2, 2, false);
+    EXPECT_TRUE(near(colourOf(renderStage(QSize(320, 480)), 2, 2), free)) << "a freed tile is drawn free again";
+
+    // The rows a grown grid adds are drawn when scrolled into view, and
+    // take their colour like the first ones.
+    oLib::createScrollGrid({}, {}, GridKind::Order);
+    ASSERT_EQ(oLib::tileIndex(GridKind::Order).rowCount(), 10);
+    oLib::setTileState(8, 3, true);
+    const double shift = 5 * G.tileHeight;
+    view->setContentOffset(QPointF(0, -shift));
+    const QImage img = renderStage(QSize(320, 480));
+    saveScreen(img, "grid-grown");
+    EXPECT_TRUE(near(colourOf(img, 8, 3, -shift), taken));
+    for (const auto &[row, col] : std::vector<std::pair<int, int>>{{6, 1}, {8, 2}, {10, 7}})
+        EXPECT_TRUE(near(colourOf(img, row, col, -shift), free)) << row << "," << col;
 }
 
 // -- placement --

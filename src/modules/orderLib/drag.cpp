@@ -81,7 +81,7 @@ std::optional<GridPos> markNearestTile(OrderTicket *ticket, DragState &state, Gr
     std::vector<GridTile *> tiles;
     for (int row = 1; row <= index.rowCount(); ++row) {
         for (int col = 1; col <= index.rowLength(row); ++col) {
-            GridTile *tile = index.at(row, col)->tile;
+            GridTile *tile = index.at(row, col)->tile.get();
             if (!tile)
                 continue;
             corners.emplace_back(tile->xPos, tile->yPos);
@@ -94,8 +94,10 @@ std::optional<GridPos> markNearestTile(OrderTicket *ticket, DragState &state, Gr
         found = GridPos{tiles[*nearest]->row, tiles[*nearest]->col};
     if (state.marked && state.marked != found)
         paintTile(kind, *state.marked);
-    if (found && tiles[*nearest]->bg)
-        tiles[*nearest]->bg->setFill(plat::rgbF(1, 0, 0, 0.5));
+    if (found) {
+        tiles[*nearest]->fill = plat::rgbF(1, 0, 0, 0.5);
+        index.repaint(*tiles[*nearest]);
+    }
     state.marked = found;
     return found;
 }

@@ -6,6 +6,9 @@
 #include "modules/orderLib/inView.h"
 #include "platform/kit/scrollview.h"
 
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,9 +76,31 @@ QColor tileColour(bool occupied)
 void fillTile(TileIndex &index, int row, int col, bool occupied)
 {
     TileIndex::Entry *e = index.at(row, col);
-    if (!e || !e->tile || !e->tile->bg)
+    if (!e || !e->tile)
         return;
-    e->tile->bg->setFill(tileColour(occupied));
+    const QColor colour = tileColour(occupied);
+    if (e->tile->fill == colour)
+        return;
+    e->tile->fill = colour;
+    index.repaint(*e->tile);
+}
+
+// The tiles' faint grey outline, one unit wide.
+const QPen &tilePen()
+{
+    static const QPen pen = [] {
+        QPen p(plat::rgbF(0.5, 0.5, 0.5, 0.05), 1);
+        p.setJoinStyle(Qt::MiterJoin);
+        return p;
+    }();
+    return pen;
+}
+
+// A tile's rectangle with the outline that reaches outside it.
+QRectF paintedRect(const GridTile &tile)
+{
+    const double half = tilePen().widthF() / 2;
+    return tile.rect().adjusted(-half, -half, half, half);
 }
 
 } // namespace
@@ -95,14 +120,76 @@ int gridCountSetting(const QString &key)
     return std::max(1, G.config.integer(key));
 }
 
-GridTile::GridTile(int row_, int col_, int num_, double x, double y, double width, double height,
-                   QGraphicsItem *parent)
-    : plat::Group(parent), num(num_), row(row_), col(col_), xPos(x), yPos(y)
+TileLayer::TileLayer(GridKind kind, QGraphicsItem *parent) : QGraphicsItem(parent), m_kind(kind)
 {
-    setPos(x, y);
-    bg = new plat::RectItem(0, 0, width, height, this);
-    bg->setStroke(plat::rgbF(0.5, 0.5, 0.5, 0.05), 1);
-    plat::setObjectName(this, QStringLiteral("Grid Tile %1").arg(num));
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    setAcceptTouchEvents(false);
+}
+
+TileLayer::~TileLayer()
+{
+    if (TileIndex *index = ownIndex()) {
+        index->dropTiles();
+        index->setLayer(nullptr);
+    }
+}
+
+TileIndex *TileLayer::ownIndex() const
+{
+    if (!G.tileIndexes)
+        return nullptr;
+    TileIndex &index = m_kind == GridKind::Archive ? G.tileIndexes->archive : G.tileIndexes->order;
+    return index.layer() == this ? &index : nullptr;
+}
+
+void TileLayer::tileAdded(const GridTile &tile)
+{
+    prepareGeometryChange();
+    m_bounds = m_bounds.isEmpty() ? paintedRect(tile) : m_bounds.united(paintedRect(tile));
+}
+
+void TileLayer::tileChanged(const GridTile &tile)
+{
+    update(paintedRect(tile));
+}
+
+void TileLayer::tilesMoved()
+{
+    prepareGeometryChange();
+    m_bounds = QRectF();
+    if (const TileIndex *index = ownIndex()) {
+        for (int row = 1; row <= index->rowCount(); ++row)
+            for (int col = 1; col <= index->rowLength(row); ++col)
+                if (const GridTile *tile = index->at(row, col)->tile.get())
+                    m_bounds = m_bounds.isEmpty() ? paintedRect(*tile) : m_bounds.united(paintedRect(*tile));
+    }
+    update();
+}
+
+void TileLayer::paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *)
+{
+    const TileIndex *index = ownIndex();
+    if (!index)
+        return;
+    const QRectF exposed = o ? o->exposedRect : m_bounds;
+    const double opacity = p->opacity();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(tilePen());
+    // Tiles are drawn in the order they were made, as one object each was.
+    std::vector<const GridTile *> shown;
+    for (int row = 1; row <= index->rowCount(); ++row)
+        for (int col = 1; col <= index->rowLength(row); ++col)
+            if (const GridTile *tile = index->at(row, col)->tile.get(); tile && paintedRect(*tile).intersects(exposed))
+                shown.push_back(tile);
+    std::sort(shown.begin(), shown.end(), [](const GridTile *a, const GridTile *b) { return a->num < b->num; });
+    for (const GridTile *tile : shown) {
+        p->setOpacity(opacity * tile->alpha);
+        p->setBrush(tile->fill);
+        p->drawRect(tile->rect());
+    }
+    p->restore();
 }
 
 TileIndex::Entry *TileIndex::at(int row, int col)
@@ -120,7 +207,7 @@ const TileIndex::Entry *TileIndex::at(int row, int col) const
     return const_cast<TileIndex *>(this)->at(row, col);
 }
 
-void TileIndex::put(int row, int col, GridTile *tile)
+void TileIndex::put(int row, int col, std::unique_ptr<GridTile> tile)
 {
     if (row < 1 || col < 1)
         return;
@@ -129,7 +216,20 @@ void TileIndex::put(int row, int col, GridTile *tile)
     auto &r = m_rows[size_t(row - 1)];
     if (int(r.size()) < col)
         r.resize(size_t(col));
-    r[size_t(col - 1)] = Entry{tile, false};
+    r[size_t(col - 1)] = Entry{std::move(tile), false};
+}
+
+void TileIndex::dropTiles()
+{
+    for (auto &r : m_rows)
+        for (Entry &e : r)
+            e.tile.reset();
+}
+
+void TileIndex::repaint(const GridTile &tile)
+{
+    if (m_layer)
+        m_layer->tileChanged(tile);
 }
 
 void TileIndex::moveColumnsToEnd(int count)
@@ -144,7 +244,7 @@ int TileIndex::occupiedCount() const
 {
     int n = 0;
     for (const auto &r : m_rows)
-        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return e.tile && e.occupied; }));
+        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return e.tile != nullptr && e.occupied; }));
     return n;
 }
 
@@ -152,7 +252,7 @@ int TileIndex::tileCount() const
 {
     int n = 0;
     for (const auto &r : m_rows)
-        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return !e.tile.isNull(); }));
+        n += int(std::count_if(r.begin(), r.end(), [](const Entry &e) { return e.tile != nullptr; }));
     return n;
 }
 
@@ -208,6 +308,7 @@ plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optiona
         plat::setObjectName(group, slots.groupName);
         plat::toBack(group);
         slots.index.clear();
+        slots.index.setLayer(new TileLayer(kind, group));
     }
     slots.group = group;
     TileIndex &index = slots.index;
@@ -218,7 +319,7 @@ plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optiona
     double x = 0;
     double y = 0;
     if (!building) {
-        num = int(group->childItems().size()) + 1;
+        num = index.tileCount() + 1;
         if (horizontal) {
             firstCol = index.colCount() + 1;
             x = G.tileWidth * (firstCol - 1);
@@ -230,12 +331,15 @@ plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optiona
 
     const bool faint = gridOverCustomImage();
     auto makeTile = [&](int row, int col) {
-        auto *tile = new GridTile(row, col, num++, x, y, G.tileWidth, G.tileHeight, group);
+        auto tile = std::make_unique<GridTile>(
+            GridTile{num++, row, col, x, y, G.tileWidth, G.tileHeight, Qt::white, 1.0});
         if (faint) {
-            tile->bg->setFill(plat::rgbF(1, 1, 1, 0.1));
-            tile->bg->setOpacity(0.01);
+            tile->fill = plat::rgbF(1, 1, 1, 0.1);
+            tile->alpha = 0.01;
         }
-        index.put(row, col, tile);
+        if (index.layer())
+            index.layer()->tileAdded(*tile);
+        index.put(row, col, std::move(tile));
         if (kind == GridKind::Archive)
             recallMarkOccupied(row, col, false);
         else

@@ -7,10 +7,13 @@
 #include "modules/orderLib/record.h"
 #include "platform/display.h"
 
+#include <QColor>
+#include <QGraphicsItem>
 #include <QPointF>
-#include <QPointer>
+#include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,20 +41,47 @@ struct GridPos {
     friend bool operator==(const GridPos &, const GridPos &) = default;
 };
 
-// One tile: a group holding the tile's rectangle. A ticket standing on the
-// tile has its top-left corner at (xPos, yPos) of the grid's content.
-class GridTile : public plat::Group {
-    Q_OBJECT
-public:
-    GridTile(int row, int col, int num, double x, double y, double width, double height,
-             QGraphicsItem *parent = nullptr);
-
-    plat::RectItem *bg = nullptr; // owned by the tile
-    int num = 0;                  // running number in its grid, from 1
+// One tile: plain data, drawn by its grid's TileLayer. A ticket standing on
+// the tile has its top-left corner at (xPos, yPos) of the grid's content.
+struct GridTile {
+    int num = 0; // running number in its grid, from 1
     int row = 0;
     int col = 0;
     double xPos = 0;
     double yPos = 0;
+    double width = 0;
+    double height = 0;
+    QColor fill = Qt::white;
+    double alpha = 1; // the tile's own opacity
+
+    QRectF rect() const { return QRectF(xPos, yPos, width, height); }
+    QColor fillColor() const { return fill; }
+    double opacity() const { return alpha; }
+};
+
+class TileIndex;
+
+// The one display object of a grid's tiles: it paints every tile of its
+// index under the tickets and takes no touches, so that they reach what
+// lies below. When it goes, the index keeps its entries and flags but no
+// tiles, as when the grid's screen is dropped.
+class TileLayer : public QGraphicsItem {
+public:
+    TileLayer(GridKind kind, QGraphicsItem *parent);
+    ~TileLayer() override;
+    // A tile was added to the index, or changed its look.
+    void tileAdded(const GridTile &tile);
+    void tileChanged(const GridTile &tile);
+    // Tiles have moved: everything is measured and drawn again.
+    void tilesMoved();
+    QRectF boundingRect() const override { return m_bounds; }
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *) override;
+
+private:
+    // The index whose layer this is, or nullptr once another has taken it.
+    TileIndex *ownIndex() const;
+    GridKind m_kind;
+    QRectF m_bounds;
 };
 
 // The tile index of one grid: rows of entries, both counted from 1. Its row
@@ -59,7 +89,7 @@ public:
 class TileIndex {
 public:
     struct Entry {
-        QPointer<GridTile> tile;
+        std::unique_ptr<GridTile> tile;
         bool occupied = false;
     };
 
@@ -72,7 +102,7 @@ public:
     int rowLength(int row) const { return hasRow(row) ? int(m_rows[size_t(row - 1)].size()) : 0; }
     // Stores a new entry at (row, col), creating the row and the columns up
     // to it as needed.
-    void put(int row, int col, GridTile *tile);
+    void put(int row, int col, std::unique_ptr<GridTile> tile);
     // Moves the first `count` entries of every row behind its last one;
     // rows no longer than `count` stay as they are. The tiles keep their
     // own row, column and place: the caller renumbers them.
@@ -81,9 +111,16 @@ public:
     int occupiedCount() const;
     int tileCount() const;
     void clear() { m_rows.clear(); }
+    // Removes every tile and keeps the entries with their flags.
+    void dropTiles();
+    // Repaints one tile, when the index has a layer.
+    void repaint(const GridTile &tile);
+    TileLayer *layer() const { return m_layer; }
+    void setLayer(TileLayer *layer) { m_layer = layer; }
 
 private:
     std::vector<std::vector<Entry>> m_rows;
+    TileLayer *m_layer = nullptr; // not owned: it is a display object
 };
 
 // The index of that grid, kept in G and made on first use.

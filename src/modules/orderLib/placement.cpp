@@ -140,14 +140,15 @@ bool recycleFreeColumns(GridKind kind, plat::kit::ScrollView *view)
     index.moveColumnsToEnd(shift);
     for (int row = 1; row <= index.rowCount(); ++row) {
         for (int col = 1; col <= cols; ++col) {
-            GridTile *tile = index.at(row, col)->tile;
+            GridTile *tile = index.at(row, col)->tile.get();
             if (!tile)
                 continue;
             tile->col = col;
             tile->xPos = left + step * (col - 1);
-            tile->setPos(tile->xPos, tile->yPos);
         }
     }
+    if (index.layer())
+        index.layer()->tilesMoved();
     for (OrderTicket *ticket : tickets) {
         ticket->pos->col -= shift;
         if (const std::optional<QPointF> origin = tileOrigin(*ticket->pos, kind))
