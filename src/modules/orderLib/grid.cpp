@@ -178,11 +178,23 @@ void TileLayer::paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *)
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setPen(tilePen());
     // Tiles are drawn in the order they were made, as one object each was.
+    // A row's tiles share their height and lie left to right, so a row out
+    // of the way is passed over whole and a row's walk ends at the first
+    // tile right of the exposed part.
     std::vector<const GridTile *> shown;
-    for (int row = 1; row <= index->rowCount(); ++row)
-        for (int col = 1; col <= index->rowLength(row); ++col)
-            if (const GridTile *tile = index->at(row, col)->tile.get(); tile && paintedRect(*tile).intersects(exposed))
+    for (int row = 1; row <= index->rowCount(); ++row) {
+        for (int col = 1; col <= index->rowLength(row); ++col) {
+            const GridTile *tile = index->at(row, col)->tile.get();
+            if (!tile)
+                continue;
+            const QRectF painted = paintedRect(*tile);
+            if (painted.top() >= exposed.bottom() || painted.bottom() <= exposed.top()
+                || painted.left() >= exposed.right())
+                break;
+            if (painted.intersects(exposed))
                 shown.push_back(tile);
+        }
+    }
     std::sort(shown.begin(), shown.end(), [](const GridTile *a, const GridTile *b) { return a->num < b->num; });
     for (const GridTile *tile : shown) {
         p->setOpacity(opacity * tile->alpha);
