@@ -122,6 +122,9 @@ int gridCountSetting(const QString &key)
 
 TileLayer::TileLayer(GridKind kind, QGraphicsItem *parent) : QGraphicsItem(parent), m_kind(kind)
 {
+    // The view tells paint() which part to draw, so that a frame that
+    // redraws one timer text draws only the tiles under it.
+    setFlag(ItemUsesExtendedStyleOption);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
