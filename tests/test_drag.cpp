@@ -178,6 +178,40 @@ TEST_F(TicketDrag, aSnapDragGlidesOntoTheNearestTilesAndTakesThem)
     EXPECT_EQ(oLib::tileIndex(GridKind::Order).occupiedCount(), 3);
 }
 
+TEST_F(TicketDrag, theMarkedTileShowsRedOnScreenAndGivesItBackWhenTheMarkMoves)
+{
+    start();
+    OrderTicket *t = ticketWithCheck(QStringLiteral("11"));
+    ASSERT_TRUE(t && t->pos);
+    const QColor free = G.themeColors[0].color();
+    // A corner of the tile that the held ticket, 30 × 20 units off the
+    // tile's corner, leaves uncovered.
+    auto cornerOf = [](GridPos pos) { return tileOnStage(pos) + QPointF(10, 8); };
+    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+
+    const QPointF from = grip(t);
+    const QPointF over23 = from + tileOnStage({2, 3}) - t->scenePos() + QPointF(30, 20);
+    touchDown(from);
+    for (int i = 1; i <= 8; ++i)
+        touchMove(from + (over23 - from) * (i / 8.0));
+    ASSERT_TRUE(t->dropTarget);
+    ASSERT_EQ(*t->dropTarget, (GridPos{2, 3}));
+    QImage img = renderStage(kWindow);
+    EXPECT_TRUE(reddish(colourAtContent(img, cornerOf({2, 3}))));
+    EXPECT_TRUE(near(colourAtContent(img, cornerOf({2, 4})), free));
+
+    const QPointF over24 = over23 + tileOnStage({2, 4}) - tileOnStage({2, 3});
+    for (int i = 1; i <= 4; ++i)
+        touchMove(over23 + (over24 - over23) * (i / 4.0));
+    ASSERT_EQ(*t->dropTarget, (GridPos{2, 4}));
+    img = renderStage(kWindow);
+    EXPECT_TRUE(near(colourAtContent(img, cornerOf({2, 3})), free)) << "the tile left has its own colour back";
+    EXPECT_TRUE(reddish(colourAtContent(img, cornerOf({2, 4}))));
+    touchUp(over24);
+    advance(300);
+    EXPECT_EQ(*t->pos, (GridPos{2, 4}));
+}
+
 TEST_F(TicketDrag, aDropOverItsOwnPlaceKeepsItsTiles)
 {
     start();
