@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "modules/flib.h"
 #include "platform/alertbox.h"
+#include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/mail.h"
@@ -106,8 +107,16 @@ void lprintParts(const QStringList &parts)
 {
     if (!G.appDebugOn)
         return;
+    // Lines come in bursts within one second; its stamp is formatted once.
+    static qint64 stampSecond = -1;
+    static QString stamp;
+    const qint64 now = plat::clock().epochSeconds();
+    if (now != stampSecond || stamp.isEmpty()) {
+        stamp = formatDate(QStringLiteral("%x %X"), now) + QStringLiteral("     ");
+        stampSecond = now;
+    }
     QString console = QStringLiteral("[L] ");
-    QString entry = formatDate(QStringLiteral("%x %X")) + QStringLiteral("     ");
+    QString entry = stamp;
     for (const QString &p : parts) {
         console += QLatin1Char('\t') + p;
         entry += QLatin1Char(' ') + p;

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include <set>
+#include <vector>
 
 namespace oLib {
 
@@ -87,11 +87,14 @@ std::optional<QString> normalisedCovers(const QString &covers)
 
 int nextTicketNumber()
 {
-    std::set<int> taken;
-    auto take = [&taken](const OrderStore &store) {
+    // The smallest number not taken is at most one more than the count of
+    // numbers taken, so a flag for each number up to that count suffices.
+    const size_t bound = G.orderData.size() + (G.startupBackup ? G.startupBackup->size() : 0) + 1;
+    std::vector<bool> taken(bound + 1, false);
+    auto take = [&taken, bound](const OrderStore &store) {
         for (const auto &[key, record] : store) {
-            if (record.ticketNumber)
-                taken.insert(*record.ticketNumber);
+            if (record.ticketNumber && *record.ticketNumber >= 1 && size_t(*record.ticketNumber) <= bound)
+                taken[size_t(*record.ticketNumber)] = true;
         }
     };
     take(G.orderData);
@@ -99,7 +102,7 @@ int nextTicketNumber()
     if (G.startupBackup)
         take(*G.startupBackup);
     int n = 1;
-    while (taken.count(n))
+    while (taken[size_t(n)])
         ++n;
     return n;
 }

@@ -68,8 +68,9 @@ namespace {
 // children rectangle can keep a child that has been deleted.
 QRectF extentOf(const QGraphicsItem *item)
 {
-    QRectF r = item->flags() & QGraphicsItem::ItemHasNoContents ? QRectF() : item->boundingRect();
-    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+    const QGraphicsItem::GraphicsItemFlags flags = item->flags();
+    QRectF r = flags & QGraphicsItem::ItemHasNoContents ? QRectF() : item->boundingRect();
+    if (flags & QGraphicsItem::ItemClipsChildrenToShape)
         return r;
     for (const QGraphicsItem *child : item->childItems())
         r |= child->mapRectToParent(extentOf(child));
