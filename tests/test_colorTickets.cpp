@@ -35,13 +35,6 @@
 
 using namespace plvtest;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString kColourFile = QStringLiteral("KVcolorConfig.json");

@@ -21,13 +21,6 @@
 using plvtest::FakeTill;
 using plvtest::Needs;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString kPassword = QStringLiteral("2468");

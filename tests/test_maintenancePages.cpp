@@ -37,10 +37,6 @@
 using namespace plvtest;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QJsonValue &v, std::ostream *os)
 {
     *os << plat::jsonEncode(v).toStdString();

@@ -29,10 +29,6 @@ using plvtest::Needs;
 using Phase = plat::TouchEvent::Phase;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QJsonValue &v, std::ostream *os)
 {
     *os << plat::jsonEncode(v).toStdString();

@@ -18,13 +18,6 @@
 
 using plvtest::FakeTill;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString kPassword = QStringLiteral("2468");

@@ -29,6 +29,13 @@
 
 #include <algorithm>
 
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 void oLib::PrintTo(OrderStatus status, std::ostream *os)
 {
     *os << (status == OrderStatus::Other ? "another status" : orderStatusText(status).toStdString());

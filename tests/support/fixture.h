@@ -20,6 +20,11 @@
 
 class QGraphicsItem;
 
+// Test messages show a text in quotes rather than as raw bytes.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &s, std::ostream *os);
+QT_END_NAMESPACE
+
 namespace oLib {
 // A status in a failed check reads as its text.
 void PrintTo(OrderStatus status, std::ostream *os);
