@@ -4,8 +4,7 @@
 // lies over the screen. Skipped without Xvfb, xdotool and xwd.
 
 #include "support/fixture.h"
-#include "support/program.h"
-#include "support/xserver.h"
+#include "support/programUnderX.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,6 @@ using namespace plvtest;
 
 namespace {
 
-const QSize kScreen(1920, 1080);
-
 // The fill of the control panel's buttons, which no other screen shows.
 bool panelTeal(QRgb c)
 {
@@ -46,21 +43,11 @@ int panelTealPixels(const QImage &img)
 
 } // namespace
 
-TEST(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
-{
-    if (const QString missing = missingTool({"Xvfb", "xdotool", "xwd"}); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed (tools/deps.sh installs it)";
-    ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
-    ASSERT_TRUE(QFileInfo(fakeTillPath()).isExecutable()) << fakeTillPath().toStdString();
-    if (!orderPortFree())
-        GTEST_SKIP() << "port 9100 is taken on this machine (a display is running)";
+class ControlPanelProgram : public ProgramUnderX {};
 
-    XServer x;
-    const QString xFault = x.start(kScreen);
-    ASSERT_TRUE(xFault.isEmpty()) << xFault.toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment xEnv = x.clientEnvironment(home.path());
+TEST_F(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
+{
+    ASSERT_TRUE(QFileInfo(fakeTillPath()).isExecutable()) << fakeTillPath().toStdString();
 
     const quint16 tillPort = freePort();
     ASSERT_NE(tillPort, 0);
@@ -69,35 +56,30 @@ TEST(ControlPanelProgram, aTouchOnSetupOpensTheControlPanel)
     Console tillConsole(till);
     ASSERT_TRUE(tillConsole.waitFor(QString::number(tillPort), 1, QDeadlineTimer(5000))) << tillConsole.text().toStdString();
 
-    ASSERT_FALSE(writeTillLinkSettings(home.path(), tillPort).isEmpty());
+    ASSERT_FALSE(writeTillLinkSettings(home(), tillPort).isEmpty());
 
-    QProcess display;
-    ASSERT_TRUE(startWithConsole(display, programPath(), {}, x.programEnvironment(home.path())));
-    Console console(display);
-    auto tail = [&] { return console.text().right(3000).toStdString(); };
-    // The sync with the till ends in a rebuild on the orders screen.
-    ASSERT_TRUE(console.waitFor(QStringLiteral("=== APP REINIT END"), 1, QDeadlineTimer(30000))) << tail();
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.orders DIDSHOW"), 2, QDeadlineTimer(10000))) << tail();
+    ASSERT_TRUE(startDisplay());
+    auto tail = [&] { return consoleTail(); };
+    ASSERT_TRUE(awaitSyncedOrdersScreen());
 
     std::optional<QPoint> setup;
-    const QImage orders = awaitScreen(xEnv, [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
+    const QImage orders = awaitScreen(xEnv(), [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
     saveScreen(orders, QStringLiteral("program-orders-before-setup"));
     ASSERT_TRUE(setup) << "no SETUP button at the right edge";
     EXPECT_LT(panelTealPixels(orders), 500);
 
-    ASSERT_TRUE(clickAt(xEnv, *setup));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Setup Button was pressed"), 1, QDeadlineTimer(5000))) << tail();
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.newSetup DIDSHOW"), 1, QDeadlineTimer(5000))) << tail();
-    EXPECT_TRUE(console.text().contains(QStringLiteral("SHOWING scene\tscenes.newSetup"))) << tail();
+    ASSERT_TRUE(clickAt(xEnv(), *setup));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Setup Button was pressed"), 1, QDeadlineTimer(5000))) << tail();
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Received: scenes.newSetup DIDSHOW"), 1, QDeadlineTimer(5000))) << tail();
+    EXPECT_TRUE(console().text().contains(QStringLiteral("SHOWING scene\tscenes.newSetup"))) << tail();
 
     // Thirteen teal squares, sampled every second pixel both ways: some 16 000.
-    const QImage panel = awaitScreen(xEnv, [](const QImage &img) { return panelTealPixels(img) > 8000; });
+    const QImage panel = awaitScreen(xEnv(), [](const QImage &img) { return panelTealPixels(img) > 8000; });
     const QString shot = saveScreen(panel, QStringLiteral("program-control-panel"));
     EXPECT_GT(panelTealPixels(panel), 8000) << "see " << shot.toStdString();
     // The heading bar, grey, across the top of the menu area.
     const QRgb heading = panel.pixel(kScreen.width() / 2, 20);
     EXPECT_TRUE(qAbs(qRed(heading) - 204) < 6 && qAbs(qGreen(heading) - 204) < 6) << "see " << shot.toStdString();
 
-    stopProgram(display);
     stopProgram(till);
 }

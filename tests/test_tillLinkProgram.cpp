@@ -4,8 +4,7 @@
 // that listens there. Skipped without Xvfb, xdotool and xwd.
 
 #include "support/fixture.h"
-#include "support/program.h"
-#include "support/xserver.h"
+#include "support/programUnderX.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +25,6 @@
 using namespace plvtest;
 
 namespace {
-
-const QSize kScreen(1920, 1080);
 
 // The fill of the control panel's till-link button, which no other button has.
 bool tillLinkBlue(QRgb c)
@@ -97,21 +94,11 @@ QJsonObject savedSettings(const QString &docs)
 
 } // namespace
 
-TEST(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
-{
-    if (const QString missing = missingTool({"Xvfb", "xdotool", "xwd"}); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed (tools/deps.sh installs it)";
-    ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
-    ASSERT_TRUE(QFileInfo(fakeTillPath()).isExecutable()) << fakeTillPath().toStdString();
-    if (!orderPortFree())
-        GTEST_SKIP() << "port 9100 is taken on this machine (a display is running)";
+class TillLinkProgram : public ProgramUnderX {};
 
-    XServer x;
-    const QString xFault = x.start(kScreen);
-    ASSERT_TRUE(xFault.isEmpty()) << xFault.toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment xEnv = x.clientEnvironment(home.path());
+TEST_F(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
+{
+    ASSERT_TRUE(QFileInfo(fakeTillPath()).isExecutable()) << fakeTillPath().toStdString();
 
     // The till the display starts with, and the one at the port typed later.
     const quint16 firstPort = freePort();
@@ -126,44 +113,41 @@ TEST(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
     ASSERT_TRUE(firstConsole.waitFor(QString::number(firstPort), 1, QDeadlineTimer(5000)));
     ASSERT_TRUE(newConsole.waitFor(QString::number(newPort), 1, QDeadlineTimer(5000)));
 
-    const QString docs = writeTillLinkSettings(home.path(), firstPort);
+    const QString docs = writeTillLinkSettings(home(), firstPort);
     ASSERT_FALSE(docs.isEmpty());
 
-    QProcess display;
-    ASSERT_TRUE(startWithConsole(display, programPath(), {}, x.programEnvironment(home.path())));
-    Console console(display);
-    auto tail = [&] { return console.text().right(3000).toStdString(); };
-    ASSERT_TRUE(console.waitFor(QStringLiteral("=== APP REINIT END"), 1, QDeadlineTimer(30000))) << tail();
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.orders DIDSHOW"), 2, QDeadlineTimer(10000))) << tail();
+    ASSERT_TRUE(startDisplay());
+    auto tail = [&] { return consoleTail(); };
+    ASSERT_TRUE(awaitSyncedOrdersScreen());
 
     // SETUP, then the till-link button of the control panel.
     std::optional<QPoint> setup;
-    awaitScreen(xEnv, [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
+    awaitScreen(xEnv(), [&](const QImage &img) { return (setup = setupButtonCentre(img)).has_value(); });
     ASSERT_TRUE(setup) << "no SETUP button at the right edge";
-    ASSERT_TRUE(clickAt(xEnv, *setup));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.newSetup DIDSHOW"), 1, QDeadlineTimer(5000))) << tail();
+    ASSERT_TRUE(clickAt(xEnv(), *setup));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Received: scenes.newSetup DIDSHOW"), 1, QDeadlineTimer(5000))) << tail();
     QRect tillLink;
-    const QImage panel = awaitScreen(xEnv, [&](const QImage &img) {
+    const QImage panel = awaitScreen(xEnv(), [&](const QImage &img) {
         tillLink = boxOf(img, img.rect(), tillLinkBlue, 2);
         return tillLink.width() > 40 && tillLink.height() > 40;
     });
     ASSERT_TRUE(tillLink.width() > 40) << "see " << saveScreen(panel, "program-till-link-panel").toStdString();
-    ASSERT_TRUE(clickAt(xEnv, tillLink.center()));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Received: scenes.orvellaSetup DIDSHOW"), 1, QDeadlineTimer(5000)))
+    ASSERT_TRUE(clickAt(xEnv(), tillLink.center()));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Received: scenes.orvellaSetup DIDSHOW"), 1, QDeadlineTimer(5000)))
         << tail();
 
     // The port row's Edit button, the second of three.
     std::vector<QRect> edits;
-    const QImage page = awaitScreen(xEnv, [&](const QImage &img) { return (edits = editButtons(img)).size() == 3; });
+    const QImage page = awaitScreen(xEnv(), [&](const QImage &img) { return (edits = editButtons(img)).size() == 3; });
     const QString pageShot = saveScreen(page, QStringLiteral("program-till-link-page"));
     ASSERT_EQ(edits.size(), 3u) << "see " << pageShot.toStdString();
-    ASSERT_TRUE(clickAt(xEnv, edits[1].center()));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("EDIT 'Dorvane Socket Port' button was pressed and released"), 1,
+    ASSERT_TRUE(clickAt(xEnv(), edits[1].center()));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("EDIT 'Dorvane Socket Port' button was pressed and released"), 1,
                                 QDeadlineTimer(5000)))
         << tail();
     // The entry fades in: the pad counts once two dumps show it alike.
     QRect pad, before;
-    const QImage entry = awaitScreen(xEnv, [&](const QImage &img) {
+    const QImage entry = awaitScreen(xEnv(), [&](const QImage &img) {
         before = std::exchange(pad, numberPad(img));
         return pad.width() > 60 && pad.height() > 150 && pad == before;
     });
@@ -172,24 +156,24 @@ TEST(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
 
     // The entry holds the old port: DEL empties it, then the new port and OK.
     for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(clickAt(xEnv, padKey(pad, 1, 4)));
+        ASSERT_TRUE(clickAt(xEnv(), padKey(pad, 1, 4)));
         QThread::msleep(400);
     }
     for (QChar d : QString::number(newPort)) {
-        ASSERT_TRUE(clickAt(xEnv, digitKey(pad, d)));
+        ASSERT_TRUE(clickAt(xEnv(), digitKey(pad, d)));
         QThread::msleep(400);
     }
-    ASSERT_TRUE(clickAt(xEnv, padKey(pad, 2.25, 4)));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("closeOverlay called from textentryOverlay > doEntrySave"), 1,
+    ASSERT_TRUE(clickAt(xEnv(), padKey(pad, 2.25, 4)));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("closeOverlay called from textentryOverlay > doEntrySave"), 1,
                                 QDeadlineTimer(5000)))
         << tail();
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Saving Config to file KVconfig.json"), 2, QDeadlineTimer(5000)))
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Saving Config to file KVconfig.json"), 2, QDeadlineTimer(5000)))
         << tail();
     EXPECT_EQ(savedSettings(docs).value(QStringLiteral("port")), QJsonValue(double(newPort)));
 
     // "Sync With Till" under the rows: the next request goes to the new port.
     QRect sync;
-    const QImage saved = awaitScreen(xEnv, [&](const QImage &img) {
+    const QImage saved = awaitScreen(xEnv(), [&](const QImage &img) {
         sync = syncButton(img, edits.back().bottom() + 10);
         return sync.width() > 200 && numberPad(img).isEmpty();
     });
@@ -198,8 +182,8 @@ TEST(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
     // What the first till has said so far is read before the press.
     firstConsole.waitFor(QStringLiteral("no such line"), 1, QDeadlineTimer(300));
     const int firstConnections = int(firstConsole.text().count(QStringLiteral("connection ")));
-    ASSERT_TRUE(clickAt(xEnv, sync.center()));
-    ASSERT_TRUE(console.waitFor(QStringLiteral("Connecting to till:  127.0.0.1 on port ") + QString::number(newPort), 1,
+    ASSERT_TRUE(clickAt(xEnv(), sync.center()));
+    ASSERT_TRUE(console().waitFor(QStringLiteral("Connecting to till:  127.0.0.1 on port ") + QString::number(newPort), 1,
                                 QDeadlineTimer(5000)))
         << tail();
     EXPECT_TRUE(newConsole.waitFor(QStringLiteral("connection "), 1, QDeadlineTimer(10000))) << "no request reached it";
@@ -208,7 +192,6 @@ TEST(TillLinkProgram, aPortTypedOnTheTillLinkPageIsSavedAndUsedByTheNextRequest)
     EXPECT_EQ(int(firstConsole.text().count(QStringLiteral("connection "))), firstConnections)
         << "the old port was asked again";
 
-    stopProgram(display);
     stopProgram(newTill);
     stopProgram(firstTill);
 }
