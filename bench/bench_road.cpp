@@ -13,11 +13,13 @@
 // the resident set and the heap are reported only where the system tells
 // them (Linux with glibc).
 
+#include "app/startup.h"
 #include "globals.h"
 #include "modules/flib.h"
 #include "modules/logging.h"
 #include "modules/network.h"
 #include "modules/orderLib/backup.h"
+#include "modules/orderLib/backupWriter.h"
 #include "modules/orderLib/grid.h"
 #include "modules/orderLib/orderLib.h"
 #include "modules/orderLib/placement.h"
@@ -36,6 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fakeTill.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +51,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +60,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -181,12 +187,11 @@ QString fastFolder()
                                                      : QDir::tempPath() + QStringLiteral("/plovara-bench-XXXXXX");
 }
 
-// The program as start-up leaves it on a 1920 x 1080 window: the toolbar, the
-// orders and the archive screen loaded, the orders screen shown, the ticks of
-// the run frame and the order receiver on a port of the system's choice.
-class Display {
+// The platform the display runs on: the clock, a 1920 x 1080 window on the
+// stage, the scene director, the input and fresh folders for its files.
+class Platform {
 public:
-    explicit Display(Time time, const QJsonObject &settings = {}, Files files = Files::OnDisk)
+    Platform(Time time, Files files)
         : m_docs(time == Time::Virtual || files == Files::InMemory
                      ? fastFolder()
                      : QDir::tempPath() + QStringLiteral("/plovara-bench-XXXXXX")),
@@ -211,7 +216,34 @@ public:
         QGraphicsView *view = plat::stage().view();
         view->resize(1920, 1080);
         view->show();
+    }
 
+    ~Platform()
+    {
+        plat::setDirector(nullptr);
+        plat::setInput(nullptr);
+        plat::setStage(nullptr);
+        plat::setClock(nullptr);
+        plat::setDirPath(plat::Dir::Documents, {});
+        plat::setDirPath(plat::Dir::Caches, {});
+    }
+
+    plat::VirtualClock *virtualClock() const { return m_virtual; }
+
+private:
+    QTemporaryDir m_docs;
+    QTemporaryDir m_caches;
+    plat::VirtualClock *m_virtual = nullptr;
+};
+
+// The program as start-up leaves it on a 1920 x 1080 window: the toolbar, the
+// orders and the archive screen loaded, the orders screen shown, the ticks of
+// the run frame and the order receiver on a port of the system's choice.
+class Display {
+public:
+    explicit Display(Time time, const QJsonObject &settings = {}, Files files = Files::OnDisk)
+        : m_platform(time, files), m_virtual(m_platform.virtualClock())
+    {
         resetGlobals();
         for (auto it = settings.begin(); it != settings.end(); ++it)
             G.config.set(it.key(), it.value());
@@ -245,12 +277,6 @@ public:
         toolBar::removeToolbar();
         logging::setConsoleSink({});
         resetGlobals();
-        plat::setDirector(nullptr);
-        plat::setInput(nullptr);
-        plat::setStage(nullptr);
-        plat::setClock(nullptr);
-        plat::setDirPath(plat::Dir::Documents, {});
-        plat::setDirPath(plat::Dir::Caches, {});
     }
 
     bool isVirtual() const { return m_virtual != nullptr; }
@@ -308,8 +334,7 @@ public:
     int nextConsec() { return m_consec++; }
 
 private:
-    QTemporaryDir m_docs;
-    QTemporaryDir m_caches;
+    Platform m_platform;
     plat::VirtualClock *m_virtual = nullptr;
     int m_consec = 1;
 };
@@ -543,6 +568,200 @@ void BM_CloseToTicket(benchmark::State &state)
     state.counters["sender_p99_ms"] = percentile(sender, 0.99);
 }
 BENCHMARK(BM_CloseToTicket)->Arg(0)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- The start-up --------------------------------------------------------------
+
+// A stand-in till on a thread of its own that answers each request a piece
+// at a time, as a till over a busy network does, so that the sync of the
+// start-up lasts a few seconds and orders keep coming meanwhile.
+class SlowTill {
+public:
+    explicit SlowTill(const QString &folder)
+    {
+        m_thread.start();
+        m_till = new plvtest::FakeTill;
+        m_till->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_till,
+            [this, folder] {
+                m_till->setPassword(QStringLiteral("1234"));
+                m_till->setFolder(folder);
+                m_till->setReply(plvtest::FakeTill::Reply::Pieces);
+                m_till->setPieceSize(8);
+                m_till->setPieceInterval(40);
+                if (m_till->listen())
+                    m_port = m_till->port();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~SlowTill()
+    {
+        QMetaObject::invokeMethod(m_till, [this] { delete m_till; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QThread m_thread;
+    plvtest::FakeTill *m_till = nullptr;
+    quint16 m_port = 0;
+};
+
+// Writes a file of the sync's `syncMs` after the wait, standing in for a
+// slow disk.
+bool slowWrite(const QString &path, const QByteArray &data, bool ownerOnly, QString *error, int syncMs)
+{
+    if (syncMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(syncMs));
+    return plat::writeFileAtomic(path, data, error, ownerOnly);
+}
+
+// The display as the program starts it, on the real clock, after a run
+// that left its settings pointed at the till and the language file it
+// fetched: `init` builds the screens, starts the receiver and syncs.
+class StartingDisplay {
+public:
+    explicit StartingDisplay(int syncMs) : m_platform(Time::Real, Files::OnDisk)
+    {
+        resetGlobals();
+        logging::setConsoleSink([](const QString &) {});
+        plat::setFileWriteFunction([syncMs](const QString &path, const QByteArray &data, bool ownerOnly, QString *error) {
+            return slowWrite(path, data, ownerOnly, error, syncMs);
+        });
+        G.orderBackupWriter = std::make_shared<oLib::BackupWriter>(
+            [] {}, [syncMs](const QString &path, const QByteArray &data, QString *error) {
+                return slowWrite(path, data, false, error, syncMs);
+            });
+    }
+    ~StartingDisplay()
+    {
+        plat::waitForFileWrites();
+        sceneMan::removeAllScenes();
+        toolBar::removeToolbar();
+        logging::setConsoleSink({});
+        resetGlobals();
+        plat::setFileWriteFunction({});
+    }
+
+    void start(quint16 tillPort, const QByteArray &language)
+    {
+        const QJsonObject link{{QStringLiteral("szTillIPAddress"), QStringLiteral("127.0.0.1")},
+                               {QStringLiteral("port"), tillPort},
+                               {QStringLiteral("szPassword"), QStringLiteral("1234")}};
+        plat::writeFileAtomic(plat::pathFor(QStringLiteral("KVconfig.json")), plat::jsonEncode(link));
+        plat::writeFileAtomic(plat::pathFor(QStringLiteral("PLVLanguage.def")), language);
+        if (!net::openServerSocket(0))
+            std::abort();
+        init();
+    }
+
+private:
+    Platform m_platform;
+};
+
+// Orders 30 ms apart from the start of the display on, while its start-up
+// sync fetches the program data and the language file from a slow till: the
+// worst and the 99th percentile from a till's close to its ticket in the
+// scene, for the orders sent from the start of the sync until a second
+// after it (and the rebuild it asked for) ended, and the worst of those sent
+// from the sync's end on, which meet the rebuild; and the longest the
+// display's loop went without a turn from the sync's end on, which orders
+// 30 ms apart may miss. The first argument says
+// whether the till's texts differ from those the display has (a first start,
+// or new texts at the till), the second slows every file's sync by that many
+// milliseconds. Orders sent before the receiver starts wait for the
+// screens of the start-up by design; they are reported apart.
+void BM_StartupSync(benchmark::State &state)
+{
+    const bool newTexts = state.range(0) != 0;
+    const int syncMs = int(state.range(1));
+    constexpr int kOrders = 250;
+    const QByteArray language = "38=Sync Now\n";
+    std::vector<double> during, afterSync, early;
+    double ticketsAtSyncEnd = 0, rebuilt = 0, syncSeconds = 0, longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir tillFolder;
+        StartingDisplay d(syncMs);
+        for (const Globals::ProgramDataFile &entry : G.comms) {
+            QFile f(QDir(tillFolder.path()).filePath(entry.fileNum + QStringLiteral(".xml")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("<PROGRAMDATA><DATA><RECORD>12</RECORD><KEYTYPE>163</KEYTYPE><NAME>EAT IN</NAME></DATA>"
+                        "</PROGRAMDATA>");
+        }
+        QFile tillLanguage(QDir(tillFolder.path()).filePath(QStringLiteral("PLVLanguage.def")));
+        if (tillLanguage.open(QIODevice::WriteOnly))
+            tillLanguage.write(newTexts ? language + "12=OPEN\n" : language);
+        tillLanguage.close();
+        SlowTill till(tillFolder.path());
+        state.ResumeTiming();
+
+        d.start(till.port(), language);
+        const auto start = Clock::now();
+        Tills tills(net::serverPort(), documents(kOrders, 70'000), 30);
+        std::vector<Clock::time_point> seen;
+        std::optional<Clock::time_point> receiverAt, syncEndAt, rebuildEndAt;
+        bool rebuilding = false;
+        Clock::time_point lastTurn = Clock::now();
+        pumpUntil([&] {
+            const auto now = Clock::now();
+            // The display answers nothing between two turns of its loop.
+            if (syncEndAt)
+                longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(now - lastTurn).count());
+            lastTurn = now;
+            while (int(seen.size()) < G.orderData.size())
+                seen.push_back(now);
+            if (!receiverAt && G.networkStarted)
+                receiverAt = now;
+            if (receiverAt && !syncEndAt && G.syncThread.isValid() && G.syncThread.isDead()) {
+                syncEndAt = now;
+                ticketsAtSyncEnd = G.orderData.size();
+            }
+            if (syncEndAt && initInProgress())
+                rebuilding = true;
+            if (syncEndAt && !rebuildEndAt && !initInProgress())
+                rebuildEndAt = now;
+            return tills.finished() && int(seen.size()) >= kOrders && rebuildEndAt
+                   && now - *rebuildEndAt > std::chrono::seconds(1);
+        });
+        tills.join();
+        rebuilt = rebuilding ? 1 : 0;
+        if (syncEndAt && receiverAt)
+            syncSeconds = std::chrono::duration<double>(*syncEndAt - *receiverAt).count();
+        const auto windowEnd = rebuildEndAt ? *rebuildEndAt + std::chrono::seconds(1) : start;
+        const std::vector<Sent> sent = tills.sent();
+        for (size_t i = 0; i < sent.size() && i < seen.size(); ++i) {
+            if (!sent[i].ok || !receiverAt)
+                continue;
+            const double ms = std::chrono::duration<double, std::milli>(seen[i] - sent[i].closed).count();
+            if (sent[i].start < *receiverAt)
+                early.push_back(ms);
+            else if (sent[i].closed <= windowEnd)
+                during.push_back(ms);
+            if (syncEndAt && sent[i].closed >= *syncEndAt && sent[i].closed <= windowEnd)
+                afterSync.push_back(ms);
+        }
+    }
+    state.counters["during_sync_worst_ms"] = during.empty() ? 0 : *std::max_element(during.begin(), during.end());
+    state.counters["during_sync_p99_ms"] = percentile(during, 0.99);
+    state.counters["during_sync_orders"] = double(during.size());
+    state.counters["from_sync_end_worst_ms"] =
+        afterSync.empty() ? 0 : *std::max_element(afterSync.begin(), afterSync.end());
+    state.counters["longest_stall_from_sync_end_ms"] = longestStall;
+    state.counters["tickets_at_sync_end"] = ticketsAtSyncEnd;
+    state.counters["sync_s"] = syncSeconds;
+    state.counters["rebuilt"] = rebuilt;
+    state.counters["before_receiver_worst_ms"] = early.empty() ? 0 : *std::max_element(early.begin(), early.end());
+}
+BENCHMARK(BM_StartupSync)
+    ->ArgNames({"new_texts", "sync_ms"})
+    ->Args({0, 0})
+    ->Args({0, 140})
+    ->Args({1, 0})
+    ->Args({1, 140})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The CPU time of one second of the display with `live` tickets: the ticks
 // of the run frame and the frames they cause.
