@@ -7,9 +7,11 @@
 #include "platform/files.h"
 #include "platform/mail.h"
 #include "support/fixture.h"
+#include "support/heldWrites.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -162,6 +164,22 @@ TEST_F(LogTest, forcedSaveWritesTheEntriesAndTheCheckItLogged)
     EXPECT_EQ(more.mid(0, lines.size()), lines);
     EXPECT_EQ(more.filter(QStringLiteral("Existing Debug Log found")).size(), 1);
     EXPECT_EQ(more.filter(QStringLiteral("      entry ")).size(), 13);
+}
+
+TEST_F(LogTest, aNewLogWaitsForNoDisk)
+{
+    HeldWrites held; // a disk that answers no write until let go
+    fill(3);
+    logging::saveLog(true);
+    EXPECT_EQ(logLines().filter(QStringLiteral("      entry ")).size(), 3);
+    // The stamp is still with the file writer, and read back from there.
+    EXPECT_FALSE(QFileInfo::exists(stampPath()));
+    EXPECT_EQ(plat::readFile(stampPath()).value_or(QByteArray()), QByteArray::number(kMorning));
+    held.release();
+    plat::waitForFileWrites();
+    QFile stamp(stampPath());
+    ASSERT_TRUE(stamp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stamp.readAll(), QByteArray::number(kMorning));
 }
 
 TEST_F(LogTest, forcedSaveOfAFullBufferFlushesTwice)

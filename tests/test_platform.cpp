@@ -6,6 +6,7 @@
 #include "platform/stage.h"
 #include "platform/task.h"
 #include "support/fixture.h"
+#include "support/heldWrites.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <QJsonObject>
 #include <QGraphicsScene>
 
-#include <condition_variable>
-#include <mutex>
 
 using namespace plvtest;
 
@@ -272,45 +271,6 @@ TEST_F(FilesTest, tableStoreRoundTripAndAtomicOwnerOnlyWrite)
     QDir d(docsDir());
     EXPECT_EQ(d.entryList(QDir::Files), QStringList{"table.json"});
 }
-
-// A write function that holds every write until it is let go, so that a
-// test sees the files while their writes are still waiting.
-class HeldWrites {
-public:
-    HeldWrites()
-    {
-        plat::setFileWriteFunction([this](const QString &path, const QByteArray &data, bool ownerOnly, QString *error) {
-            {
-                std::unique_lock lock(m_mutex);
-                m_gate.wait(lock, [this] { return m_open; });
-                if (m_fail) {
-                    *error = QStringLiteral("disk full");
-                    return false;
-                }
-            }
-            return plat::writeFileAtomic(path, data, error, ownerOnly);
-        });
-    }
-    ~HeldWrites()
-    {
-        release();
-        plat::waitForFileWrites();
-        plat::setFileWriteFunction({});
-    }
-    void release(bool fail = false)
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_fail = fail;
-        m_gate.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_gate;
-    bool m_open = false;
-    bool m_fail = false;
-};
 
 QByteArray onDisk(const QString &path)
 {

@@ -209,13 +209,17 @@ void checkLogs()
 void createLogs()
 {
     lprint(QStringLiteral("Creating Log File..."));
-    QString error;
+    // The log is written as every flush appends to it, without waiting for
+    // the disk, and its time stamp goes to the file writer: a new log comes
+    // at the first start and every two days, often in the middle of service.
     const QByteArray created = QByteArray::number(plat::clock().epochSeconds());
-    if (!plat::writeFileAtomic(plat::pathFor(G.debugLogFile), created + '\n', &error))
-        lprint(QStringLiteral("ERROR: could not create the debug log: "), error);
+    QFile log(plat::pathFor(G.debugLogFile));
+    const QByteArray firstLine = created + '\n';
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate) || log.write(firstLine) != firstLine.size() ||
+        !log.flush())
+        lprint(QStringLiteral("ERROR: could not create the debug log: "), log.errorString());
     const QByteArray stamp = QByteArray::number(plat::clock().epochSeconds());
-    if (!plat::writeFileAtomic(plat::pathFor(logTimeFile()), stamp, &error))
-        lprint(QStringLiteral("ERROR: could not write the log time stamp: "), error);
+    plat::writeFileLater(plat::pathFor(logTimeFile()), stamp);
 }
 
 void deleteLogs()
@@ -225,11 +229,10 @@ void deleteLogs()
         lprint(QStringLiteral("Log File Deleted"));
     else
         lprint(QStringLiteral("Attempted to delete Log File ... Log File does not exist..."), log.errorString());
-    QFile stamp(plat::pathFor(logTimeFile()));
-    if (stamp.remove())
+    if (plat::removeFile(plat::pathFor(logTimeFile())))
         lprint(QStringLiteral("Log File TimeStamp Deleted"));
     else
-        lprint(QStringLiteral("Attempted to delete Log File TimeStamp... File does not exist..."), stamp.errorString());
+        lprint(QStringLiteral("Attempted to delete Log File TimeStamp... File does not exist..."));
 }
 
 namespace {
