@@ -29,6 +29,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace plvtest;
@@ -190,6 +191,50 @@ TEST_F(BackupTest, orderChangedInPlaceReachesTheFileAtTheNextSave)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->keys(), G.orderData.keys());
     EXPECT_EQ(*back->find(hexKey(2)), changed);
+}
+
+// Each kind of change a kitchen makes to a stored order in place, between
+// two saves, is in the file after the second.
+TEST_F(BackupTest, eachChangeInPlaceReachesTheFileAtTheNextSave)
+{
+    const std::pair<const char *, std::function<void(OrderRecord &)>> changes[] = {
+        {"bump", [](OrderRecord &r) {
+             r.orderStatus = oLib::OrderStatus::Finished;
+             r.timerValue = 1798000500;
+             r.timerColour = std::array<double, 4>{1, 0.5, 0, 1};
+         }},
+        {"peg", [](OrderRecord &r) {
+             r.orderStatus = oLib::OrderStatus::Pegged;
+             r.wasPegged = true;
+             r.timer->prevValue = r.timerValue;
+             r.timer->running = false;
+         }},
+        {"highlight", [](OrderRecord &r) { r.items[0].highlightColor = QStringLiteral("FF0000"); }},
+        {"printed mark cleared", [](OrderRecord &r) { r.items.front().hasPrinted = false; }},
+        {"item added", [](OrderRecord &r) {
+             oLib::OrderItem extra;
+             extra.name = QStringLiteral("Fries");
+             r.items.push_back(extra);
+         }},
+        {"recall", [](OrderRecord &r) {
+             r.orderStatus = oLib::OrderStatus::Recalled;
+             r.timestamp = qint64(1798000600);
+         }},
+        {"timer tick", [](OrderRecord &r) { r.timerValue = *r.timerValue - 1; }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        G.orderData = serviceOrders();
+        oLib::saveOrders();
+        oLib::waitForOrderSaves();
+        change(*G.orderData.find(hexKey(2)));
+        advance(1000);
+        oLib::saveOrders();
+        const auto back = readBackup();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back->find(hexKey(2)), *G.orderData.find(hexKey(2)));
+        EXPECT_EQ(*back->find(hexKey(1)), *G.orderData.find(hexKey(1)));
+    }
 }
 
 TEST_F(BackupTest, stopWritesTheLastStateBeforeItReturns)
@@ -357,6 +402,38 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     EXPECT_EQ(written[1].keys(), (QStringList{hexKey(1), hexKey(2)}));
     EXPECT_EQ(*written[1].find(hexKey(2)), *finished);
     EXPECT_EQ(*written[1].find(hexKey(1)), *state.records[0].second);
+}
+
+// The writer and the store share the items of an order; a change the
+// display makes to them while a save waits to be written stays out of that
+// save and is in the next.
+TEST_F(BackupTest, writerWritesTheItemsAsTheyStoodAtTheSave)
+{
+    GatedDisk disk;
+    oLib::BackupWriter writer({}, disk.writer());
+    OrderStore store = serviceOrders();
+    auto stateNow = [&] {
+        oLib::BackupState state = stateOf(0, docsDir());
+        state.records = writer.shareRecords(store);
+        return state;
+    };
+    writer.submit(stateNow());
+    ASSERT_TRUE(disk.held());
+    writer.submit(stateNow());
+    const OrderStore atTheSave = store;
+    OrderRecord &changed = *store.find(hexKey(3));
+    changed.items.front().name = QStringLiteral("Veggie Burger");
+    changed.items.push_back(changed.items.front());
+    disk.release();
+    writer.waitUntilWritten();
+    writer.submit(stateNow());
+    writer.waitUntilWritten();
+
+    const std::vector<OrderStore> written = disk.written();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(*written[1].find(hexKey(3)), *atTheSave.find(hexKey(3)));
+    EXPECT_EQ(*written[2].find(hexKey(3)), changed);
+    EXPECT_EQ(written[2].find(hexKey(3))->items.size(), 2u);
 }
 
 // -- the backup after each drawn ticket --

@@ -52,7 +52,10 @@ SharedRecords BackupWriter::shareRecords(const OrderStore &store)
     shared.reserve(store.size());
     for (const auto &[key, record] : store) {
         SharedRecord &last = m_shared[key];
-        if (!last || !(*last == record)) {
+        // A record whose items no longer share the handed-over ones is
+        // copied again even when they are equal, so that the two lists are
+        // not both kept.
+        if (!last || !last->items.shares(record.items) || !(*last == record)) {
             auto copy = std::make_shared<OrderRecord>(record);
             copy->ticketObject.clear();
             last = std::move(copy);

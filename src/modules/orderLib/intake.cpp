@@ -119,7 +119,7 @@ OrderTicket *processXML(const QString &text, OrderSource source)
     ArrangeSettings arrange;
     arrange.sortKey = sortKeyFromConfig();
     arrange.setMenuItemPrefix = G.config.boolean(QStringLiteral("setMenuItemPrefix"));
-    record.items = arrangeItems(std::move(record.items), arrange, warnOrphan);
+    record.items = arrangeItems(record.items.release(), arrange, warnOrphan);
 
     if (!record.consec) {
         lprint(QStringLiteral("ERROR: order document has no consecutive number (")

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <tuple>
 
@@ -426,6 +427,43 @@ bool OrderRecord::equalFields(const OrderRecord &a, const OrderRecord &b)
     // The text of an Other status is part of it; of any other it is not.
     const bool sameStatus = a.orderStatus != OrderStatus::Other || a.otherStatus == b.otherStatus;
     return fields(a) == fields(b) && sameStatus;
+}
+
+OrderItems::OrderItems(std::vector<OrderItem> items)
+{
+    if (!items.empty()) {
+        items.shrink_to_fit();
+        m_items = std::make_shared<std::vector<OrderItem>>(std::move(items));
+    }
+}
+
+std::vector<OrderItem> &OrderItems::edit()
+{
+    if (!m_items) {
+        m_items = std::make_shared<std::vector<OrderItem>>();
+    } else if (m_items.use_count() > 1) {
+        m_items = std::make_shared<std::vector<OrderItem>>(*m_items);
+    } else {
+        // The last other owner may have let go on another thread; what it
+        // read of the items happened before this thread writes to them.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *m_items;
+}
+
+std::vector<OrderItem> OrderItems::release()
+{
+    if (!m_items)
+        return {};
+    std::vector<OrderItem> out = std::move(edit());
+    m_items.reset();
+    return out;
+}
+
+const std::vector<OrderItem> &OrderItems::noItems()
+{
+    static const std::vector<OrderItem> none;
+    return none;
 }
 
 OrderStore::OrderStore(const OrderStore &other) : m_entries(other.m_entries)

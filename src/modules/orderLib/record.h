@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <list>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -63,6 +65,60 @@ struct OrderItem {
     bool isSetMenuItem() const { return isChildItem() && setMenuRecord.has_value(); }
 
     friend bool operator==(const OrderItem &, const OrderItem &) = default;
+};
+
+// The items of an order, shared between copies of the record until one of
+// them is changed: a copy of a record (the backup's, a preview's) costs no
+// copy of its items. Any access that may change an item first gives this
+// list items of its own, so a change never reaches another copy. A
+// reference to an item is only good until the record is next copied.
+class OrderItems {
+public:
+    using value_type = OrderItem;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<OrderItem>::const_iterator;
+    using iterator = std::vector<OrderItem>::iterator;
+
+    OrderItems() = default;
+    OrderItems(std::vector<OrderItem> items);
+    OrderItems(std::initializer_list<OrderItem> items) : OrderItems(std::vector<OrderItem>(items)) {}
+
+    const std::vector<OrderItem> &list() const { return m_items ? *m_items : noItems(); }
+    operator const std::vector<OrderItem> &() const { return list(); }
+    // The items to change, no longer shared with any other copy.
+    std::vector<OrderItem> &edit();
+    // The items, moved out when no other copy shares them; the list is left
+    // empty.
+    std::vector<OrderItem> release();
+
+    size_type size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    const OrderItem &operator[](size_type i) const { return list()[i]; }
+    const OrderItem &at(size_type i) const { return list().at(i); }
+    const OrderItem &front() const { return list().front(); }
+    const OrderItem &back() const { return list().back(); }
+
+    iterator begin() { return edit().begin(); }
+    iterator end() { return edit().end(); }
+    OrderItem &operator[](size_type i) { return edit()[i]; }
+    OrderItem &at(size_type i) { return edit().at(i); }
+    OrderItem &front() { return edit().front(); }
+    OrderItem &back() { return edit().back(); }
+    void push_back(OrderItem item) { edit().push_back(std::move(item)); }
+    void clear() { m_items.reset(); }
+    // Whether both lists are one and the same, shared, list.
+    bool shares(const OrderItems &other) const { return m_items == other.m_items; }
+
+    friend bool operator==(const OrderItems &a, const OrderItems &b)
+    {
+        return a.m_items == b.m_items || a.list() == b.list();
+    }
+
+private:
+    static const std::vector<OrderItem> &noItems();
+    std::shared_ptr<std::vector<OrderItem>> m_items;
 };
 
 struct OrderCustomerInfo {
@@ -144,7 +200,7 @@ struct OrderRecord {
     std::optional<QString> websaleID;
     std::optional<OrderCustomerInfo> customerInfo;
     std::optional<OrderWebshopInfo> webshopInfo;
-    std::vector<OrderItem> items;
+    OrderItems items;
     std::optional<QString> clerk;
     std::optional<QString> machine;
     std::optional<QString> time; // the till's time text
