@@ -4,6 +4,10 @@
 #include "modules/orderLib/orderLib.h"
 #include "modules/xmlsp.h"
 
+#include <QSet>
+
+#include <initializer_list>
+
 namespace oLib {
 
 namespace {
@@ -174,6 +178,50 @@ void readTrailer(const xml::XmlNode &node, OrderRecord &r)
     }
 }
 
+// Orders repeat the same short texts (departments, groups, colours,
+// quantities, item names, the clerk) many times over: each is kept once and
+// shared by every order that holds it. The pool is bounded; when it is full
+// it starts again, and the orders keep the texts they have.
+class TextPool {
+public:
+    void share(std::optional<QString> &text)
+    {
+        if (!text || text->isEmpty() || text->size() > kLongest)
+            return;
+        const auto found = m_texts.constFind(*text);
+        if (found != m_texts.cend()) {
+            *text = *found;
+            return;
+        }
+        if (m_texts.size() >= kMostTexts)
+            m_texts.clear();
+        text->squeeze();
+        m_texts.insert(*text);
+    }
+
+private:
+    static constexpr qsizetype kLongest = 48;
+    static constexpr qsizetype kMostTexts = 4096;
+    QSet<QString> m_texts;
+};
+
+void shareTexts(OrderRecord &r)
+{
+    static TextPool pool;
+    for (std::optional<QString> *text : {&r.checkNumber, &r.orderType, &r.covers, &r.tableNumber, &r.checkText,
+                                         &r.eatinText, &r.eatinRecord, &r.locationText, &r.clerk, &r.machine, &r.time})
+        pool.share(*text);
+    if (r.items.empty())
+        return;
+    for (OrderItem &item : r.items.edit()) {
+        for (std::optional<QString> *text :
+             {&item.name, &item.color, &item.price, &item.qty, &item.seat, &item.record, &item.parentRecord,
+              &item.deptNum, &item.deptName, &item.groupNum, &item.groupName, &item.catNum, &item.catName,
+              &item.itemNum, &item.fromListPLU, &item.setMenuRecord, &item.setMenuItem})
+            pool.share(*text);
+    }
+}
+
 } // namespace
 
 void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
@@ -187,6 +235,7 @@ void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
         else if (tag == QLatin1String("TRAILER"))
             readTrailer(*child, record);
     }
+    shareTexts(record);
 }
 
 QString cleanInfoLine(const QString &line)
