@@ -32,11 +32,16 @@ QColor rgbF(double r, double g, double b, double a)
 
 void setObjectType(QGraphicsItem *item, const QString &type)
 {
-    item->setData(kTypeKey, type);
+    if (auto *own = dynamic_cast<TouchDispatch *>(item))
+        own->m_objectType = type;
+    else
+        item->setData(kTypeKey, type);
 }
 
 QString objectType(const QGraphicsItem *item)
 {
+    if (auto *own = dynamic_cast<const TouchDispatch *>(item))
+        return own->m_objectType;
     return item ? item->data(kTypeKey).toString() : QString();
 }
 
@@ -57,11 +62,16 @@ QGraphicsItem *findChildByType(const QGraphicsItem *parent, const QString &type,
 
 void setObjectName(QGraphicsItem *item, const QString &name)
 {
-    item->setData(kNameKey, name);
+    if (auto *own = dynamic_cast<TouchDispatch *>(item))
+        own->m_objectName = name;
+    else
+        item->setData(kNameKey, name);
 }
 
 QString objectName(const QGraphicsItem *item)
 {
+    if (auto *own = dynamic_cast<const TouchDispatch *>(item))
+        return own->m_objectName;
     return item ? item->data(kNameKey).toString() : QString();
 }
 

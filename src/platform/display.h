@@ -56,7 +56,15 @@ protected:
     bool m_touchOpen = false;
 
 private:
+    friend void setObjectType(QGraphicsItem *item, const QString &type);
+    friend QString objectType(const QGraphicsItem *item);
+    friend void setObjectName(QGraphicsItem *item, const QString &name);
+    friend QString objectName(const QGraphicsItem *item);
     mutable std::shared_ptr<const char> m_lifetime; // made on first request
+    // Kept here rather than in the item's data, which costs a table of its
+    // own for every item.
+    QString m_objectType;
+    QString m_objectName;
 };
 
 template <class Base>
