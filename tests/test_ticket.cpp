@@ -195,7 +195,12 @@ TEST_F(TicketTest, newOrderIsDrawnOnTheFirstFreeTilesWithItsHeaderRowsAndFooter)
     EXPECT_EQ(plat::objectType(t->bg), "BACKGROUND");
     EXPECT_EQ(plat::objectType(t->footerGroup), "FOOTER DISPLAY GROUP");
     EXPECT_EQ(plat::objectType(t->orderScrollView), "ORDER SCROLLVIEW");
+    EXPECT_EQ(t->flipScrollView, nullptr) << "made when the ticket is first shown flipped";
+    G.flipTicketToggle = true;
+    oLib::showTicketSide(t);
     EXPECT_EQ(plat::objectType(t->flipScrollView), "FLIP SCROLLVIEW");
+    G.flipTicketToggle = false;
+    oLib::showTicketSide(t);
     EXPECT_EQ(plat::objectType(t->timertxt), "DISPLAY TEXT");
     EXPECT_TRUE(r->timer.has_value() && r->timer->running && r->timer->decrease);
     EXPECT_EQ(r->timerValue, 1200);
@@ -516,6 +521,46 @@ TEST_F(TicketTest, customerListShowsItsLinesAsTheSettingsSay)
     EXPECT_EQ(oLib::customerLines(keyOf(r)), QStringList({" Brennan", "087 555 0142", "098 555 0199"}));
     r->customerInfo.reset();
     EXPECT_TRUE(oLib::customerLines(keyOf(r)).isEmpty());
+}
+
+// The customer list of a ticket first flipped after it was drawn stands
+// where, and shows what, that of a ticket drawn flipped does.
+TEST_F(TicketTest, ticketFlippedLaterShowsTheCustomerAsOneDrawnFlipped)
+{
+    const QString doc = orderFile("customer.xml");
+    OrderTicket *later = ticketOf(arrive(doc));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->flipScrollView, nullptr);
+    G.flipTicketToggle = true;
+    OrderTicket *drawn = ticketOf(arrive(QString(doc).replace("88301", "88302")));
+    ASSERT_TRUE(drawn && drawn->flipScrollView);
+    oLib::showTicketSide(later);
+    ASSERT_NE(later->flipScrollView, nullptr);
+    EXPECT_TRUE(later->flipScrollView->isVisible());
+    EXPECT_FALSE(later->orderScrollView->isVisible());
+
+    EXPECT_EQ(later->flipScrollView->pos(), drawn->flipScrollView->pos());
+    EXPECT_EQ(later->flipScrollView->boundingRect(), drawn->flipScrollView->boundingRect());
+    EXPECT_EQ(later->childItems().indexOf(later->flipScrollView.data()),
+              drawn->childItems().indexOf(drawn->flipScrollView.data()))
+        << "stacked as in a ticket drawn flipped";
+    const QImage img = renderStage(QSize(960, 640));
+    saveScreen(img, "ticket-flipped-later");
+    const QRectF area = drawn->flipScrollView->sceneBoundingRect();
+    const QPointF shift = later->flipScrollView->scenePos() - drawn->flipScrollView->scenePos();
+    int differ = 0, inked = 0;
+    for (double y = area.top() + 0.5; y < area.bottom(); y += 1)
+        for (double x = area.left() + 0.5; x < area.right(); x += 1) {
+            const QColor a = colourAtContent(img, QPointF(x, y));
+            differ += a != colourAtContent(img, QPointF(x, y) + shift);
+            inked += a != colourAtContent(img, QPointF(area.left() + 0.5, area.top() + 0.5));
+        }
+    EXPECT_GT(inked, 0) << "the customer's lines are drawn";
+    EXPECT_EQ(differ, 0);
+    G.flipTicketToggle = false;
+    oLib::showTicketSide(later);
+    EXPECT_TRUE(later->orderScrollView->isVisible());
+    EXPECT_FALSE(later->flipScrollView->isVisible());
 }
 
 TEST_F(TicketTest, flippedTicketShowsTheCustomerAndATouchOnItOnlySelects)

@@ -271,10 +271,7 @@ void OrdersScene::refreshAllTickets()
         if (const std::optional<QPointF> origin = oLib::tileOrigin(*place, kind))
             ticket->setPos(*origin);
         ticket->pos = *place;
-        if (ticket->orderScrollView)
-            ticket->orderScrollView->setVisible(!G.flipTicketToggle);
-        if (ticket->flipScrollView)
-            ticket->flipScrollView->setVisible(G.flipTicketToggle);
+        oLib::showTicketSide(ticket);
         if (ticket->orderScrollView)
             ticket->orderScrollView->reload();
     }

@@ -320,6 +320,34 @@ OrderTicket *drawPreview()
 
 } // namespace
 
+void showTicketSide(OrderTicket *ticket)
+{
+    TicketList *items = ticket ? ticket->orderScrollView.data() : nullptr;
+    if (!items)
+        return;
+    if (G.flipTicketToggle && !ticket->flipScrollView) {
+        TicketListParams params;
+        params.headerHeight = headerBandHeight();
+        params.footerHeight = ticket->footerGroup ? ticket->footerGroup->footerHeight : 0;
+        params.thisTicketLength = ticket->ticketLength;
+        params.orderInd = ticket->orderInd;
+        params.indexPos = ticket->orderInd;
+        params.drawRows = items->drawsRows();
+        TicketList *customer = createFlipTicketList(params);
+        customer->setParentItem(ticket);
+        // Stacked right above the item list, where it would stand had it
+        // been drawn with the ticket.
+        const QList<QGraphicsItem *> siblings = ticket->childItems();
+        const qsizetype at = siblings.indexOf(items);
+        if (at >= 0 && at + 1 < siblings.size() && siblings[at + 1] != customer)
+            customer->stackBefore(siblings[at + 1]);
+        ticket->flipScrollView = customer;
+    }
+    items->setVisible(!G.flipTicketToggle);
+    if (ticket->flipScrollView)
+        ticket->flipScrollView->setVisible(G.flipTicketToggle);
+}
+
 OrderTicket::OrderTicket(QGraphicsItem *parent) : plat::Group(parent)
 {
     plat::setObjectType(this, QStringLiteral("TICKET"));
@@ -459,13 +487,9 @@ OrderTicket *drawOrderTicket(const TicketOptions &options)
     listParams.indexPos = key;
     listParams.drawRows = grid ? ticketInView(ticket, *grid) : true;
     TicketList *items = createTicketItemList(listParams);
-    TicketList *customer = createFlipTicketList(listParams);
     items->setParentItem(ticket);
-    customer->setParentItem(ticket);
-    items->setVisible(!G.flipTicketToggle);
-    customer->setVisible(G.flipTicketToggle);
     ticket->orderScrollView = items;
-    ticket->flipScrollView = customer;
+    showTicketSide(ticket);
 
     // The list's own rows decide, not the stored content height: that one is
     // a forecast made before the list existed, and leaves out rows (sort

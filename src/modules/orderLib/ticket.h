@@ -73,6 +73,11 @@ protected:
 // (`headerTextSize` + `timerTextSize`) × 1.55, and the list's offset.
 double spaceAboveItemList();
 
+// Shows the side of a drawn ticket that G.flipTicketToggle asks for: its item
+// list, or its customer list when flipped. The customer list is made the
+// first time the ticket is shown flipped; most tickets never are.
+void showTicketSide(OrderTicket *ticket);
+
 // What selecting a ticket does to the cursor row of its item list.
 enum class RowCursor { Keep, FirstRow };
 // Makes the ticket the selected one (G.orderTicketSelected), with row 1 of
