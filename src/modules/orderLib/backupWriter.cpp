@@ -154,28 +154,51 @@ QByteArray BackupWriter::encode(const BackupState &state)
         m_olderEncoded = state.olderOrders;
     }
 
+    // A record handed over changed keeps no encoded member: a live order's
+    // timer changes it every second, so its member would seldom be used
+    // again. One handed over unchanged keeps the member it is encoded to.
     QHash<QString, Encoded> encoded;
     encoded.reserve(qsizetype(state.records.size()));
+    std::vector<QByteArray> fresh(state.records.size());
+    qsizetype size = 2;
+    for (size_t i = 0; i < state.records.size(); ++i) {
+        const auto &[key, record] = state.records[i];
+        auto cached = m_encoded.find(key);
+        Encoded entry{record, {}};
+        if (cached != m_encoded.end() && cached->record == record) {
+            entry.member = cached->member.isEmpty() ? memberOf(key, *record) : std::move(cached->member);
+            size += entry.member.size() + 1;
+        } else {
+            fresh[i] = memberOf(key, *record);
+            size += fresh[i].size() + 1;
+        }
+        encoded.insert(key, std::move(entry));
+    }
+    for (const auto &[key, member] : m_olderMembers) {
+        if (!encoded.contains(key))
+            size += member.size() + 1;
+    }
+
     QByteArray out;
-    out.reserve(qsizetype(state.records.size()) * 1024);
+    out.reserve(size);
     out.append('{');
     auto add = [&out](const QByteArray &member) {
         if (out.size() > 1)
             out.append(',');
         out.append(member);
     };
-    for (const auto &[key, record] : state.records) {
-        auto cached = m_encoded.find(key);
-        if (cached == m_encoded.end() || cached->record != record)
-            cached = m_encoded.insert(key, Encoded{record, memberOf(key, *record)});
-        encoded.insert(key, std::move(*cached));
-    }
     for (const auto &[key, member] : m_olderMembers) {
         if (!encoded.contains(key))
             add(member);
     }
-    for (const auto &entry : state.records)
-        add(encoded.constFind(entry.first)->member);
+    for (size_t i = 0; i < state.records.size(); ++i) {
+        if (!fresh[i].isNull()) {
+            add(fresh[i]);
+            fresh[i] = QByteArray();
+        } else {
+            add(encoded.constFind(state.records[i].first)->member);
+        }
+    }
     out.append('}');
     // Records no longer saved leave the cache with this write.
     m_encoded = std::move(encoded);

@@ -86,12 +86,13 @@ private:
     // Owned by the display thread: the records handed over last.
     QHash<QString, SharedRecord> m_shared;
 
-    // Owned by the worker: each record's encoded member, re-encoded only
-    // when another record was handed over under its key; and the members
-    // of the older orders, for the store they were encoded from.
+    // Owned by the worker: each record written, with its encoded member
+    // once it was handed over unchanged, re-encoded only when another
+    // record was handed over under its key; and the members of the older
+    // orders, for the store they were encoded from.
     struct Encoded {
         SharedRecord record;
-        QByteArray member; // "key":{...}
+        QByteArray member; // "key":{...}, or empty
     };
     QHash<QString, Encoded> m_encoded;
     std::shared_ptr<const OrderStore> m_olderEncoded;
