@@ -404,14 +404,18 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     EXPECT_EQ(*written[1].find(hexKey(1)), *state.records[0].second);
 }
 
-// The writer and the store share the items of an order; a change the
-// display makes to them while a save waits to be written stays out of that
-// save and is in the next.
+// The writer and the store share the items and the customer of an order; a
+// change the display makes to them while a save waits to be written stays
+// out of that save and is in the next.
 TEST_F(BackupTest, writerWritesTheItemsAsTheyStoodAtTheSave)
 {
     GatedDisk disk;
     oLib::BackupWriter writer({}, disk.writer());
     OrderStore store = serviceOrders();
+    oLib::OrderCustomerInfo customer;
+    customer.firstName = QStringLiteral("Aoife");
+    customer.phone1 = QStringLiteral("087 555 0142");
+    store.find(hexKey(3))->customerInfo = customer;
     auto stateNow = [&] {
         oLib::BackupState state = stateOf(0, docsDir());
         state.records = writer.shareRecords(store);
@@ -424,6 +428,7 @@ TEST_F(BackupTest, writerWritesTheItemsAsTheyStoodAtTheSave)
     OrderRecord &changed = *store.find(hexKey(3));
     changed.items.front().name = QStringLiteral("Veggie Burger");
     changed.items.push_back(changed.items.front());
+    changed.customerInfo->phone1 = QStringLiteral("098 555 0199");
     disk.release();
     writer.waitUntilWritten();
     writer.submit(stateNow());
@@ -434,6 +439,10 @@ TEST_F(BackupTest, writerWritesTheItemsAsTheyStoodAtTheSave)
     EXPECT_EQ(*written[1].find(hexKey(3)), *atTheSave.find(hexKey(3)));
     EXPECT_EQ(*written[2].find(hexKey(3)), changed);
     EXPECT_EQ(written[2].find(hexKey(3))->items.size(), 2u);
+    EXPECT_EQ(written[1].find(hexKey(3))->customerInfo->phone1, QStringLiteral("087 555 0142"));
+    EXPECT_EQ(written[2].find(hexKey(3))->customerInfo->phone1, QStringLiteral("098 555 0199"));
+    for (const QString &key : store.keys())
+        EXPECT_EQ(*written[2].find(key), *store.find(key)) << "an order unchanged over the three saves";
 }
 
 // -- the backup after each drawn ticket --

@@ -4,7 +4,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <tuple>
 
@@ -439,16 +438,9 @@ OrderItems::OrderItems(std::vector<OrderItem> items)
 
 std::vector<OrderItem> &OrderItems::edit()
 {
-    if (!m_items) {
+    if (!m_items)
         m_items = std::make_shared<std::vector<OrderItem>>();
-    } else if (m_items.use_count() > 1) {
-        m_items = std::make_shared<std::vector<OrderItem>>(*m_items);
-    } else {
-        // The last other owner may have let go on another thread; what it
-        // read of the items happened before this thread writes to them.
-        std::atomic_thread_fence(std::memory_order_acquire);
-    }
-    return *m_items;
+    return ownCopy(m_items);
 }
 
 std::vector<OrderItem> OrderItems::release()

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -66,6 +67,21 @@ struct OrderItem {
 
     friend bool operator==(const OrderItem &, const OrderItem &) = default;
 };
+
+// The value `shared` points to, first copied when another owner shares it,
+// so that a change made through it reaches no other owner.
+template <class T>
+T &ownCopy(std::shared_ptr<T> &shared)
+{
+    if (shared.use_count() > 1) {
+        shared = std::make_shared<T>(*shared);
+    } else {
+        // The last other owner may have let go on another thread; what it
+        // read happened before this thread writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *shared;
+}
 
 // The items of an order, shared between copies of the record until one of
 // them is changed: a copy of a record (the backup's, a preview's) costs no
@@ -148,6 +164,39 @@ struct OrderWebshopInfo {
     friend bool operator==(const OrderWebshopInfo &, const OrderWebshopInfo &) = default;
 };
 
+// An optional part of a record that copies of the record share until one of
+// them changes it, as they share the items. Read like a std::optional; any
+// access that may change the part first gives this copy a part of its own.
+template <class T>
+class SharedPart {
+public:
+    SharedPart() = default;
+    SharedPart(std::nullopt_t) {}
+    SharedPart(T value) : m_value(std::make_shared<T>(std::move(value))) {}
+    SharedPart &operator=(std::nullopt_t)
+    {
+        m_value.reset();
+        return *this;
+    }
+
+    explicit operator bool() const { return bool(m_value); }
+    bool has_value() const { return bool(m_value); }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return m_value.get(); }
+    T &operator*() { return ownCopy(m_value); }
+    T *operator->() { return &ownCopy(m_value); }
+    T value_or(T other) const { return m_value ? *m_value : std::move(other); }
+    void reset() { m_value.reset(); }
+
+    friend bool operator==(const SharedPart &a, const SharedPart &b)
+    {
+        return a.m_value == b.m_value || (a.m_value && b.m_value && *a.m_value == *b.m_value);
+    }
+
+private:
+    std::shared_ptr<T> m_value;
+};
+
 // A keyword found in a text message of the order, with what stays of the
 // message (a number of minutes for those who act on it).
 struct TicketModifier {
@@ -198,8 +247,8 @@ struct OrderRecord {
     std::optional<QString> locationText;
     std::optional<QString> wendaryRef;
     std::optional<QString> websaleID;
-    std::optional<OrderCustomerInfo> customerInfo;
-    std::optional<OrderWebshopInfo> webshopInfo;
+    SharedPart<OrderCustomerInfo> customerInfo;
+    SharedPart<OrderWebshopInfo> webshopInfo;
     OrderItems items;
     std::optional<QString> clerk;
     std::optional<QString> machine;
