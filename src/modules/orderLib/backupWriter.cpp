@@ -48,22 +48,23 @@ SharedRecords BackupWriter::shareRecords(const OrderStore &store)
 {
     SharedRecords records;
     records.reserve(size_t(store.size()));
-    QHash<QString, SharedRecord> shared;
-    shared.reserve(store.size());
+    ++m_shares;
     for (const auto &[key, record] : store) {
-        SharedRecord &last = m_shared[key];
+        Handed &last = m_shared[key];
         // A record whose items no longer share the handed-over ones is
         // copied again even when they are equal, so that the two lists are
         // not both kept.
-        if (!last || !last->items.shares(record.items) || !(*last == record)) {
+        if (!last.record || !last.record->items.shares(record.items) || !(*last.record == record)) {
             auto copy = std::make_shared<OrderRecord>(record);
             copy->ticketObject.clear();
-            last = std::move(copy);
+            last.record = std::move(copy);
         }
-        records.emplace_back(key, last);
-        shared.insert(key, last);
+        last.share = m_shares;
+        records.emplace_back(key, last.record);
     }
-    m_shared = std::move(shared);
+    // Records no longer in the store are let go.
+    if (m_shared.size() > qsizetype(records.size()))
+        m_shared.removeIf([this](const auto &entry) { return entry.value().share != m_shares; });
     return records;
 }
 

@@ -83,8 +83,14 @@ private:
     void write(const BackupState &state, std::vector<BackupFailure> &failures);
     QByteArray encode(const BackupState &state);
 
-    // Owned by the display thread: the records handed over last.
-    QHash<QString, SharedRecord> m_shared;
+    // Owned by the display thread: the records handed over last, each with
+    // the number of the hand-over that last found it in the store.
+    struct Handed {
+        SharedRecord record;
+        quint64 share = 0;
+    };
+    QHash<QString, Handed> m_shared;
+    quint64 m_shares = 0;
 
     // Owned by the worker: each record written, with its encoded member
     // once it was handed over unchanged, re-encoded only when another
