@@ -208,7 +208,7 @@ private:
 void shareTexts(OrderRecord &r)
 {
     static TextPool pool;
-    for (std::optional<QString> *text : {&r.checkNumber, &r.orderType, &r.covers, &r.tableNumber, &r.checkText,
+    for (std::optional<QString> *text : {&r.orderType, &r.covers, &r.tableNumber,
                                          &r.eatinText, &r.eatinRecord, &r.locationText, &r.clerk, &r.machine, &r.time})
         pool.share(*text);
     if (r.items.empty())
