@@ -735,3 +735,18 @@ TEST_F(SteadyEveningTest, recycledColumnsLeaveTheShownTicketsInPlace)
     }
     EXPECT_TRUE(recycled) << "no columns were reused";
 }
+
+// However often the archive's columns are reused and it grows, its scroll
+// area ends at its last column and holds every ticket, so scrolling reaches
+// each one.
+TEST_F(SteadyEveningTest, archiveScrollAreaEndsAtItsLastColumnAfterReuseAndGrowth)
+{
+    for (int i = 0; i < 100; ++i)
+        second();
+    plat::kit::ScrollView *view = G.recallScrollView;
+    const oLib::TileIndex &index = oLib::tileIndex(GridKind::Archive);
+    ASSERT_GT(index.colCount() * G.tileWidth, view->viewWidth()) << "the archive never grew past its view";
+    EXPECT_NEAR(view->scrollSize().width(), index.colCount() * G.tileWidth, 1);
+    for (const oLib::OrderTicket *t : ticketsOn(view))
+        EXPECT_LE(t->QGraphicsItem::pos().x() + G.tileWidth, view->scrollSize().width() + 0.5);
+}

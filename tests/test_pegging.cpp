@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace plvtest;
 using oLib::GridKind;
 using oLib::OrderItem;
@@ -518,6 +520,47 @@ TEST_F(PeggingTest, autoRefreshClosesTheGap)
     EXPECT_EQ(third->pos(), QPointF(cellWidth(), 0));
     EXPECT_EQ(first->pos(), QPointF(0, 0));
     EXPECT_EQ(oLib::getPegSpace("e"), 3);
+}
+
+// The board's scroll area reaches exactly as far as its cells cover, as a
+// fresh measure of every cell and its texts finds, through pegs, re-pegs and
+// unpegs that close the gaps; scrolled to its end, the last cell is in view.
+TEST_F(PeggingTest, boardScrollsToItsLastCellThroughPegsAndUnpegs)
+{
+    G.config.set("pegBoardAutoRefresh", true);
+    plat::kit::ScrollView *view = G.pegBoard->scrollView;
+    const auto measuredHeight = [view] {
+        QRectF cover;
+        for (const QGraphicsItem *child : view->content()->childItems())
+            cover |= child->mapRectToParent(plat::kit::itemExtent(child));
+        return std::max(view->viewHeight(), cover.bottom());
+    };
+    const auto lastCellShowsAtTheEnd = [view] {
+        view->setContentOffset(QPointF(0, -1e6));
+        const auto key = std::find_if(G.pegIndex.rbegin(), G.pegIndex.rend(), [](const QString &k) { return !k.isEmpty(); });
+        const PeggedTicket *last = key == G.pegIndex.rend() ? nullptr : oLib::findPeggedTicket(*key);
+        if (!last)
+            return false;
+        const QRectF cell = view->mapRectFromItem(last->bg, last->bg->rect());
+        return cell.top() >= 0 && cell.bottom() <= view->viewHeight();
+    };
+
+    for (int i = 0; i < 30; ++i)
+        oLib::pegOrder(liveOrder(QString("k%1").arg(i)));
+    EXPECT_GT(view->scrollSize().height(), view->viewHeight());
+    EXPECT_DOUBLE_EQ(view->scrollSize().height(), measuredHeight());
+    EXPECT_TRUE(lastCellShowsAtTheEnd());
+
+    oLib::pegOrder("k3", oLib::PegForm::Recreate);
+    EXPECT_DOUBLE_EQ(view->scrollSize().height(), measuredHeight()) << "after a re-peg";
+    EXPECT_TRUE(lastCellShowsAtTheEnd());
+
+    for (int i = 10; i < 30; ++i)
+        oLib::unpegOrder(oLib::findPeggedTicket(QString("k%1").arg(i)));
+    EXPECT_DOUBLE_EQ(view->scrollSize().height(), measuredHeight()) << "after the unpegs";
+    EXPECT_TRUE(lastCellShowsAtTheEnd());
+    EXPECT_DOUBLE_EQ(view->contentOffset().y(), view->viewHeight() - view->scrollSize().height())
+        << "the board scrolls no further than its cells";
 }
 
 TEST_F(PeggingTest, recreatedCellKeepsARunningCountDownAndRestartsAModifier)

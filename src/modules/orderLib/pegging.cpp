@@ -136,6 +136,25 @@ void retireTicket(OrderTicket *ticket)
 
 enum class CellRemoval { Now, Deferred };
 
+// Sets the board's scroll area to reach its furthest cell, from the extent
+// each cell was measured with when it was drawn (anything else on the board
+// is measured whole). A cell being removed does not count.
+void remeasureBoard()
+{
+    plat::Group *content = pegBoardContent();
+    if (!content)
+        return;
+    QRectF extent;
+    for (const QGraphicsItem *child : content->childItems()) {
+        const auto *cell = dynamic_cast<const PeggedTicket *>(child);
+        if (cell && cell->orderInd.isEmpty())
+            continue;
+        const bool measured = cell && !cell->extent.isNull();
+        extent |= child->mapRectToParent(measured ? cell->extent : plat::kit::itemExtent(child));
+    }
+    G.pegBoard->scrollView->setContentExtent(extent);
+}
+
 void removeCell(PeggedTicket *cell, CellRemoval removal)
 {
     if (G.orderTicketSelected == cell)
@@ -219,6 +238,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
         // cell is a leftover and only goes.
         lprint(logging::tag(kModule, QStringLiteral("unpegOrder")),
                "WARNING: the cell's order is not pegged, the cell is removed:", key);
+        cell->orderInd.clear();
         freePegSpace(key);
         removeCell(cell, removal);
         return;
@@ -239,6 +259,8 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
         removePegModifier(*record, ModifierSettings::fromConfig());
         record->orderStatus = OrderStatus::Live;
     }
+    // The leaving cell no longer counts when the board closes its gaps.
+    cell->orderInd.clear();
     freePegSpace(key);
     removeCell(cell, removal);
     if (!record)
@@ -329,8 +351,9 @@ PeggedTicket *peg(const QString &key, OrderTicket *ticket, bool recreating)
         toolBar::refreshButtonPress();
     if (!G.restoringBackup)
         saveOrders();
-    if (content && G.pegBoard && G.pegBoard->scrollView)
-        G.pegBoard->scrollView->remeasure();
+    cell->extent = plat::kit::itemExtent(cell);
+    if (content)
+        remeasureBoard();
 
     if (!content) {
         plat::destroyItem(cell);
@@ -422,8 +445,7 @@ void refreshPegboard()
         if (it != taken.end())
             cell->setPos(pegCellOrigin(int(it - taken.begin()) + 1, cols, w, h, CellInset::None));
     }
-    if (G.pegBoard && G.pegBoard->scrollView)
-        G.pegBoard->scrollView->remeasure();
+    remeasureBoard();
 }
 
 QPointF pegCellOrigin(int slot, int cols, double cellWidth, double cellHeight, CellInset inset)

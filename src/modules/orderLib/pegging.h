@@ -36,6 +36,9 @@ public:
     QPointer<plat::TextItem> qtyTxt;       // "Qty:" and the item count
     QPointer<plat::TextItem> coverTxt;     // "Cvr:" and the covers, when it has covers
     TimerFaceState timerFace;              // never hidden: the board is small
+    // What the cell and its texts cover in its own coordinates, measured
+    // once it is drawn; the board's scroll area is made of these.
+    QRectF extent;
 };
 
 // Pegs the order of a ticket on the order grid (live or recalled): the

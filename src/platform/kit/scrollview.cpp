@@ -62,30 +62,33 @@ void ScrollView::setScrollSize(double width, double height)
         updateScrollBars();
 }
 
-namespace {
-
 // What an item and its children cover, in its own coordinates. Qt's own
-// children rectangle can keep a child that has been deleted.
-QRectF extentOf(const QGraphicsItem *item)
+// children rectangle can keep a child that has been deleted. An item that
+// clips its children, or promises that they stay inside it, is measured by
+// its own rectangle alone.
+QRectF itemExtent(const QGraphicsItem *item)
 {
     const QGraphicsItem::GraphicsItemFlags flags = item->flags();
     QRectF r = flags & QGraphicsItem::ItemHasNoContents ? QRectF() : item->boundingRect();
-    if (flags & QGraphicsItem::ItemClipsChildrenToShape)
+    if (flags & (QGraphicsItem::ItemClipsChildrenToShape | QGraphicsItem::ItemContainsChildrenInShape))
         return r;
     for (const QGraphicsItem *child : item->childItems())
-        r |= child->mapRectToParent(extentOf(child));
+        r |= child->mapRectToParent(itemExtent(child));
     return r;
 }
-
-} // namespace
 
 void ScrollView::remeasure()
 {
     QRectF kids;
     for (const QGraphicsItem *child : m_content->childItems())
-        kids |= child->mapRectToParent(extentOf(child));
-    const double w = kids.isNull() ? 0 : kids.right();
-    const double h = (kids.isNull() ? 0 : kids.bottom()) + m_bottomRoom;
+        kids |= child->mapRectToParent(itemExtent(child));
+    setContentExtent(kids);
+}
+
+void ScrollView::setContentExtent(const QRectF &extent)
+{
+    const double w = extent.isNull() ? 0 : extent.right();
+    const double h = (extent.isNull() ? 0 : extent.bottom()) + m_bottomRoom;
     setScrollSize(w, h);
 }
 

@@ -9,6 +9,9 @@ class QGraphicsSceneWheelEvent;
 
 namespace plat::kit {
 
+// What an item and its children cover, in the item's own coordinates.
+QRectF itemExtent(const QGraphicsItem *item);
+
 // A clipped view onto a content group that a drag moves. The content offset
 // is (0, 0) at rest and negative once the content has moved left or up; it
 // never goes past the ends of the scroll area, so nothing bounces.
@@ -42,6 +45,10 @@ public:
     // Measures the scroll area again from the content's children (plus the
     // room below), keeping the current offset where it can.
     virtual void remeasure();
+    // Sets the scroll area as remeasure() would for content that covers
+    // `extent` (in the content's coordinates), for an owner that knows what
+    // its content covers without measuring every item.
+    void setContentExtent(const QRectF &extent);
     void setBottomRoom(double room);
 
     void setBackgroundVisible(bool on);
