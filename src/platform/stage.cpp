@@ -23,6 +23,10 @@ public:
         setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
         setTransformationAnchor(QGraphicsView::NoAnchor);
         setResizeAnchor(QGraphicsView::NoAnchor);
+        // The view's own black background covers every part of a frame, so
+        // the window does not fill it beforehand.
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void fit()
     {
