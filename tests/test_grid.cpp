@@ -103,6 +103,7 @@ TEST_F(GridTest, verticalExtensionAddsRowsNumberedOnFromTheBuild)
     EXPECT_EQ(tileAt(6, 3)->xPos, 2 * G.tileWidth);
     // The content grew, so the view can scroll down to the new rows.
     EXPECT_GE(G.orderScrollView->scrollSize().height(), 10 * G.tileHeight);
+    EXPECT_NEAR(G.orderScrollView->scrollSize().height(), 10 * G.tileHeight, 1) << "it scrolls no further";
 }
 
 TEST_F(GridTest, horizontalExtensionAddsColumnsToEveryRow)
@@ -121,6 +122,7 @@ TEST_F(GridTest, horizontalExtensionAddsColumnsToEveryRow)
     EXPECT_EQ(tileAt(3, 8)->xPos, 7 * G.tileWidth);
     EXPECT_EQ(tileAt(3, 8)->yPos, 2 * G.tileHeight);
     EXPECT_GE(G.orderScrollView->scrollSize().width(), 14 * G.tileWidth);
+    EXPECT_NEAR(G.orderScrollView->scrollSize().width(), 14 * G.tileWidth, 1) << "it scrolls no further";
 }
 
 TEST_F(GridTest, freshGridIsFreeAndDrawnInTheFreeColour)

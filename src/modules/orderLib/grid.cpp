@@ -103,6 +103,13 @@ QRectF paintedRect(const GridTile &tile)
     return tile.rect().adjusted(-half, -half, half, half);
 }
 
+// Room for eight times the tiles, away from their first corner, the way a
+// grid grows.
+QRectF roomAhead(const QRectF &tiles)
+{
+    return QRectF(tiles.topLeft(), 8 * tiles.size());
+}
+
 } // namespace
 
 GridKind gridKindForStatus(OrderStatus orderStatus)
@@ -148,8 +155,11 @@ TileIndex *TileLayer::ownIndex() const
 
 void TileLayer::tileAdded(const GridTile &tile)
 {
+    m_tiles = m_tiles.isEmpty() ? paintedRect(tile) : m_tiles.united(paintedRect(tile));
+    if (m_bounds.contains(m_tiles))
+        return;
     prepareGeometryChange();
-    m_bounds = m_bounds.isEmpty() ? paintedRect(tile) : m_bounds.united(paintedRect(tile));
+    m_bounds = roomAhead(m_tiles);
 }
 
 void TileLayer::tileChanged(const GridTile &tile)
@@ -160,13 +170,14 @@ void TileLayer::tileChanged(const GridTile &tile)
 void TileLayer::tilesMoved()
 {
     prepareGeometryChange();
-    m_bounds = QRectF();
+    m_tiles = QRectF();
     if (const TileIndex *index = ownIndex()) {
         for (int row = 1; row <= index->rowCount(); ++row)
             for (int col = 1; col <= index->rowLength(row); ++col)
                 if (const GridTile *tile = index->at(row, col)->tile.get())
-                    m_bounds = m_bounds.isEmpty() ? paintedRect(*tile) : m_bounds.united(paintedRect(*tile));
+                    m_tiles = m_tiles.isEmpty() ? paintedRect(*tile) : m_tiles.united(paintedRect(*tile));
     }
+    m_bounds = roomAhead(m_tiles);
     update();
 }
 
@@ -175,7 +186,7 @@ void TileLayer::paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *)
     const TileIndex *index = ownIndex();
     if (!index)
         return;
-    const QRectF exposed = o ? o->exposedRect : m_bounds;
+    const QRectF exposed = o ? o->exposedRect : m_tiles;
     const double opacity = p->opacity();
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -278,6 +289,25 @@ TileIndex &tileIndex(GridKind kind)
     return kind == GridKind::Archive ? G.tileIndexes->archive : G.tileIndexes->order;
 }
 
+namespace {
+
+// The grid's scroll area reaches its last tile and whatever stands beyond
+// it. The tile group holds only the tile layer, measured by its tiles and not
+// by the room it keeps ahead of them.
+void remeasureGrid(plat::kit::ScrollView *view, const plat::Group *group, const TileLayer *layer)
+{
+    QRectF extent;
+    for (const QGraphicsItem *child : view->content()->childItems()) {
+        if (child == group && layer && layer->parentItem() == group)
+            extent |= group->mapRectToParent(layer->mapRectToParent(layer->tilesRect()));
+        else
+            extent |= child->mapRectToParent(plat::kit::itemExtent(child));
+    }
+    view->setContentExtent(extent);
+}
+
+} // namespace
+
 plat::kit::ScrollView *createScrollView()
 {
     auto *view = new plat::kit::ScrollView(G.orderGridWidth - 2, G.orderGridHeight);
@@ -379,7 +409,7 @@ plat::kit::ScrollView *createScrollGrid(std::optional<int> colsArg, std::optiona
         }
     }
 
-    view->remeasure();
+    remeasureGrid(view, group, index.layer());
     logging::exitFunction(QStringLiteral("createScrollGrid"), kModule);
     return view;
 }

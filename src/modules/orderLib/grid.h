@@ -74,6 +74,10 @@ public:
     void tileChanged(const GridTile &tile);
     // Tiles have moved: everything is measured and drawn again.
     void tilesMoved();
+    // What the tiles cover, their outlines included.
+    QRectF tilesRect() const { return m_tiles; }
+    // Keeps room ahead of the tiles, so that a growing grid changes it only
+    // now and then: each change redraws all of the layer that is in view.
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *) override;
 
@@ -81,6 +85,7 @@ private:
     // The index whose layer this is, or nullptr once another has taken it.
     TileIndex *ownIndex() const;
     GridKind m_kind;
+    QRectF m_tiles;
     QRectF m_bounds;
 };
 
