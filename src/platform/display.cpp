@@ -8,6 +8,7 @@
 #include <QGraphicsBlurEffect>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -291,12 +292,16 @@ void TextItem::setText(const QString &text)
 
 void TextItem::setFontSize(double size)
 {
+    if (qMax(1.0, size) == m_size)
+        return;
     m_size = qMax(1.0, size);
     relayout();
 }
 
 void TextItem::setBold(bool bold)
 {
+    if (bold == m_bold)
+        return;
     m_bold = bold;
     relayout();
 }
@@ -311,6 +316,8 @@ void TextItem::setColor(const QColor &c)
 
 void TextItem::setWrapWidth(double width)
 {
+    if (qMax(0.0, width) == m_wrap)
+        return;
     m_wrap = qMax(0.0, width);
     relayout();
 }
@@ -321,16 +328,50 @@ void TextItem::setAlign(Align a)
     update();
 }
 
+namespace {
+
+// A text measured in one font: its size in scaled pixels.
+struct Measure {
+    QString text;
+    int pixels;
+    bool bold;
+    double wrap;
+    friend bool operator==(const Measure &, const Measure &) = default;
+};
+
+size_t qHash(const Measure &m, size_t seed = 0)
+{
+    return qHashMulti(seed, m.text, m.pixels, m.bold, m.wrap);
+}
+
+// Measuring shapes the whole text, and tickets repeat the same few texts in
+// the same few fonts, so the sizes are kept. Display thread only.
+QSizeF measured(const QString &text, double size, bool bold, double wrap)
+{
+    static QHash<Measure, QSizeF> known;
+    constexpr qsizetype kMaxKnown = 4096;
+    const Measure key{text, qMax(1, qRound(size * kFontScale)), bold, wrap};
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetricsF fm(scaledFontFor(size, bold));
+    QSizeF r;
+    if (wrap > 0) {
+        const QRectF b = fm.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
+        r = QSizeF(wrap * kFontScale, b.height());
+    } else {
+        r = QSizeF(fm.horizontalAdvance(text), fm.height());
+    }
+    if (known.size() >= kMaxKnown)
+        known.clear();
+    known.insert(key, r);
+    return r;
+}
+
+} // namespace
+
 void TextItem::relayout()
 {
-    const QFontMetricsF fm(scaledFont());
-    QRectF r;
-    if (m_wrap > 0) {
-        r = fm.boundingRect(QRectF(0, 0, m_wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, m_text);
-        r = QRectF(0, 0, m_wrap * kFontScale, r.height());
-    } else {
-        r = QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
-    }
+    const QSizeF r = measured(m_text, m_size, m_bold, m_wrap);
     const QRectF box(0, 0, r.width() / kFontScale, r.height() / kFontScale);
     // A text that keeps its size (a clock ticking on) only needs painting.
     if (box != m_box) {
