@@ -262,14 +262,23 @@ QString dirPath(Dir d)
     case Dir::Caches:
         p = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         break;
-    case Dir::Resources:
+    case Dir::Resources: {
+        // The program's own files stay where they are while it runs; every
+        // sound and image asks for their folder.
+        static QString resources;
+        if (!resources.isEmpty())
+            return resources;
 #ifdef PLV_SOURCE_DIR
         if (QFileInfo::exists(QStringLiteral(PLV_SOURCE_DIR "/images")))
             p = QStringLiteral(PLV_SOURCE_DIR);
         else
 #endif
             p = QCoreApplication::applicationDirPath();
-        break;
+        QDir().mkpath(p);
+        if (QCoreApplication::instance())
+            resources = p;
+        return p;
+    }
     }
     QDir().mkpath(p);
     return p;
