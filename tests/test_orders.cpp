@@ -112,7 +112,7 @@ protected:
     QStringList console;
 };
 
-using Text = std::optional<QString>;
+using Text = oLib::OptionalText;
 
 } // namespace
 
@@ -689,6 +689,27 @@ TEST_F(OrderJsonTest, everyFieldSurvivesTheRoundTrip)
         EXPECT_EQ(back, r) << file;
         EXPECT_EQ(oLib::toJson(back), oLib::toJson(r)) << file;
     }
+}
+
+TEST_F(OrderJsonTest, anEmptyTextStaysPresentAndIsNotAnAbsentOne)
+{
+    const QJsonObject o{{"consec", "7"}, {"refText", ""}, {"items", QJsonArray{QJsonObject{{"name", ""}}}}};
+    const OrderRecord r = oLib::orderRecordFromJson(o);
+    ASSERT_TRUE(r.refText.has_value());
+    EXPECT_EQ(*r.refText, "");
+    EXPECT_FALSE(r.orderType.has_value());
+    ASSERT_EQ(r.items.size(), 1u);
+    EXPECT_TRUE(r.items.front().name.has_value());
+    EXPECT_FALSE(r.items.front().qty.has_value());
+
+    OrderRecord absent = r;
+    absent.refText.reset();
+    EXPECT_NE(absent, r);
+    EXPECT_FALSE(oLib::toJson(absent).contains("refText"));
+    const QJsonObject back = oLib::toJson(r);
+    EXPECT_EQ(back["refText"].toString("absent"), "");
+    EXPECT_EQ(back["items"].toArray().at(0).toObject()["name"].toString("absent"), "");
+    EXPECT_EQ(oLib::orderRecordFromJson(back), r);
 }
 
 TEST_F(OrderJsonTest, statusIsReadAsOneOfFourOrAsAnotherThatKeepsItsText)

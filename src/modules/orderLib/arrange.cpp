@@ -35,7 +35,7 @@ struct SortRank {
     auto operator<=>(const SortRank &) const = default;
 };
 
-SortRank rankOf(const OrderItem &item, std::optional<QString> OrderItem::*field)
+SortRank rankOf(const OrderItem &item, OptionalText OrderItem::*field)
 {
     const std::optional<double> key = asNumber(item.*field);
     const std::optional<double> num = asNumber(item.itemNum);
@@ -51,7 +51,7 @@ void appendEntry(std::vector<OrderItem> &out, const ItemEntry &e)
 
 } // namespace
 
-std::optional<QString> OrderItem::*sortField(SortKey key)
+OptionalText OrderItem::*sortField(SortKey key)
 {
     switch (key) {
     case SortKey::Category:

@@ -13,7 +13,7 @@ namespace oLib {
 enum class SortKey { None, Category, Department, Group, Seat };
 SortKey sortKeyFromConfig();
 // The number field of an item that the key sorts by; none for SortKey::None.
-std::optional<QString> OrderItem::*sortField(SortKey key);
+OptionalText OrderItem::*sortField(SortKey key);
 
 // An item with what the arrangement files under it.
 struct ItemEntry {

@@ -27,7 +27,7 @@ QStringList childTexts(const xml::XmlNode &node, QString (*clean)(const QString 
 OrderCustomerInfo readCustomerInfo(const xml::XmlNode &node)
 {
     OrderCustomerInfo c;
-    const std::pair<const char *, std::optional<QString> OrderCustomerInfo::*> fields[] = {
+    const std::pair<const char *, OptionalText OrderCustomerInfo::*> fields[] = {
         {"NUMBER", &OrderCustomerInfo::number},     {"FIRSTNAME", &OrderCustomerInfo::firstName},
         {"LASTNAME", &OrderCustomerInfo::lastName}, {"ADDRESS1", &OrderCustomerInfo::address1},
         {"ADDRESS2", &OrderCustomerInfo::address2}, {"ADDRESS3", &OrderCustomerInfo::address3},
@@ -75,7 +75,7 @@ void readNewHeader(const xml::XmlNode &node, OrderRecord &r)
         } else if (tag == QLatin1String("EATINTEXT")) {
             r.eatinText = child->value();
             r.eatinRecord = child->attribute(QStringLiteral("record"));
-            logging::print(QStringLiteral("eatinRecord: ") + logging::logText(r.eatinRecord));
+            logging::print(QStringLiteral("eatinRecord: ") + logging::logText(std::optional<QString>(r.eatinRecord)));
         } else if (tag == QLatin1String("LOCATIONTEXT")) {
             r.locationText = child->value();
         } else if (tag == QLatin1String("WENDARYCODE")) {
@@ -184,19 +184,21 @@ void readTrailer(const xml::XmlNode &node, OrderRecord &r)
 // it starts again, and the orders keep the texts they have.
 class TextPool {
 public:
-    void share(std::optional<QString> &text)
+    void share(OptionalText &text)
     {
         if (!text || text->isEmpty() || text->size() > kLongest)
             return;
         const auto found = m_texts.constFind(*text);
         if (found != m_texts.cend()) {
-            *text = *found;
+            text = *found;
             return;
         }
         if (m_texts.size() >= kMostTexts)
             m_texts.clear();
-        text->squeeze();
-        m_texts.insert(*text);
+        QString own = text.take();
+        own.squeeze();
+        m_texts.insert(own);
+        text = std::move(own);
     }
 
 private:
@@ -208,13 +210,13 @@ private:
 void shareTexts(OrderRecord &r)
 {
     static TextPool pool;
-    for (std::optional<QString> *text : {&r.orderType, &r.covers, &r.tableNumber,
+    for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber,
                                          &r.eatinText, &r.eatinRecord, &r.locationText, &r.clerk, &r.machine, &r.time})
         pool.share(*text);
     if (r.items.empty())
         return;
     for (OrderItem &item : r.items.edit()) {
-        for (std::optional<QString> *text :
+        for (OptionalText *text :
              {&item.name, &item.color, &item.price, &item.qty, &item.seat, &item.record, &item.parentRecord,
               &item.deptNum, &item.deptName, &item.groupNum, &item.groupName, &item.catNum, &item.catName,
               &item.itemNum, &item.fromListPLU, &item.setMenuRecord, &item.setMenuItem})

@@ -286,7 +286,7 @@ int calculateTicketLength(const QString &key)
     }
 
     if (G.config.boolean(QStringLiteral("sortGroupHeader"))) {
-        if (std::optional<QString> OrderItem::*sortKey = sortField(sortKeyFromConfig())) {
+        if (OptionalText OrderItem::*sortKey = sortField(sortKeyFromConfig())) {
             std::set<QString> seen;
             for (const OrderItem &item : record->items) {
                 if (item.condiment || item.textMessage.value_or(false) || item.isSetMenu)

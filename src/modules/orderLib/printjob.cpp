@@ -38,7 +38,7 @@ QString itemLine(const std::optional<QString> &qty, const std::optional<QString>
 // the clerk and the machine.
 QString heading(const OrderRecord *order, const QString &title, qint64 printTime)
 {
-    const std::optional<QString> none;
+    const OptionalText none;
     return kTitleOn + printText(title) + kTitleOff + kLf + formatDate(QStringLiteral("%l:%M"), printTime)
            + QStringLiteral("  --  ") + orDash(order ? order->clerk : none) + QStringLiteral("  --  ")
            + orDash(order ? order->machine : none) + kLf + kLf;

@@ -11,7 +11,7 @@ namespace oLib {
 
 namespace {
 
-using Text = std::optional<QString>;
+using Text = OptionalText;
 
 void putText(QJsonObject &o, const char *key, const Text &v)
 {
@@ -345,7 +345,7 @@ constexpr StatusName kStatusNames[] = {
 
 } // namespace
 
-QString orderStatusText(OrderStatus status, const std::optional<QString> &otherStatus)
+QString orderStatusText(OrderStatus status, const OptionalText &otherStatus)
 {
     for (const StatusName &n : kStatusNames) {
         if (n.status == status)

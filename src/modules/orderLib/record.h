@@ -18,34 +18,99 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace oLib {
 
+// A text that may be absent, held in the room of one QString where a
+// std::optional would take a third more: absent is the null string, and a
+// present empty text is held as a non-null empty one. Read and set like a
+// std::optional<QString>; an absent text is not the same as "".
+class OptionalText {
+public:
+    OptionalText() = default;
+    OptionalText(std::nullopt_t) {}
+    OptionalText(const QString &text) : m_text(present(text)) {}
+    OptionalText(QString &&text) : m_text(present(std::move(text))) {}
+    OptionalText(const std::optional<QString> &text) : m_text(text ? present(*text) : QString()) {}
+    OptionalText(std::optional<QString> &&text) : m_text(text ? present(std::move(*text)) : QString()) {}
+    template <class S, std::enable_if_t<std::is_convertible_v<S &&, QString> &&
+                                            !std::is_same_v<std::decay_t<S>, QString> &&
+                                            !std::is_same_v<std::decay_t<S>, OptionalText>,
+                                        int> = 0>
+    OptionalText(S &&text) : m_text(present(QString(std::forward<S>(text))))
+    {
+    }
+
+    bool has_value() const { return !m_text.isNull(); }
+    explicit operator bool() const { return has_value(); }
+    // Only while a text is present.
+    const QString &operator*() const { return m_text; }
+    const QString *operator->() const { return &m_text; }
+    const QString &value() const
+    {
+        if (!has_value())
+            throw std::bad_optional_access();
+        return m_text;
+    }
+    QString value_or(const QString &other) const { return has_value() ? m_text : other; }
+    void reset() { m_text = QString(); }
+    // The text moved out; none is left.
+    QString take() { return std::exchange(m_text, QString()); }
+    operator std::optional<QString>() const
+    {
+        return has_value() ? std::optional<QString>(m_text) : std::nullopt;
+    }
+
+    // Qt holds the null and the empty string equal; these two are not.
+    friend bool operator==(const OptionalText &a, const OptionalText &b)
+    {
+        return a.has_value() == b.has_value() && a.m_text == b.m_text;
+    }
+    friend bool operator==(const OptionalText &a, std::nullopt_t) { return !a.has_value(); }
+    friend bool operator==(const OptionalText &a, const std::optional<QString> &b)
+    {
+        return a.has_value() == b.has_value() && (!b || a.m_text == *b);
+    }
+    friend bool operator==(const OptionalText &a, const QString &b) { return a.has_value() && a.m_text == b; }
+    template <class S, std::enable_if_t<std::is_convertible_v<const S &, QString> &&
+                                            !std::is_same_v<S, QString> && !std::is_same_v<S, OptionalText>,
+                                        int> = 0>
+    friend bool operator==(const OptionalText &a, const S &b)
+    {
+        return a.has_value() && a.m_text == QString(b);
+    }
+
+private:
+    static QString present(QString text) { return text.isNull() ? QStringLiteral("") : std::move(text); }
+    QString m_text;
+};
+
 // One line of an order: a main item, a condiment or a text message. Every
 // text is as the till sent it; an absent field is not the same as "".
 struct OrderItem {
-    std::optional<QString> name;
-    std::optional<QString> color; // "RRGGBB"
-    std::optional<QString> price;
-    std::optional<QString> qty;
-    std::optional<QString> seat;
-    std::optional<QString> altText;
-    std::optional<QString> record; // the till's PLU record number
-    std::optional<QString> parentRecord;
-    std::optional<QString> deptNum;
-    std::optional<QString> deptName;
-    std::optional<QString> groupNum;
-    std::optional<QString> groupName;
-    std::optional<QString> catNum; // the kitchen-printer category
-    std::optional<QString> catName;
+    OptionalText name;
+    OptionalText color; // "RRGGBB"
+    OptionalText price;
+    OptionalText qty;
+    OptionalText seat;
+    OptionalText altText;
+    OptionalText record; // the till's PLU record number
+    OptionalText parentRecord;
+    OptionalText deptNum;
+    OptionalText deptName;
+    OptionalText groupNum;
+    OptionalText groupName;
+    OptionalText catNum; // the kitchen-printer category
+    OptionalText catName;
     bool condiment = false;
-    std::optional<QString> itemNum;
-    std::optional<QString> fromListPLU;
-    std::optional<QString> setMenuRecord;
-    std::optional<QString> setMenuItem;
+    OptionalText itemNum;
+    OptionalText fromListPLU;
+    OptionalText setMenuRecord;
+    OptionalText setMenuItem;
     std::optional<bool> textMessage;
 
     // Marks left by the arrangement of the items; written only when true.
@@ -55,7 +120,7 @@ struct OrderItem {
     bool isSetMenu = false;
 
     // Edit marks made on screen.
-    std::optional<QString> highlightColor;
+    OptionalText highlightColor;
     bool hasPrinted = false;
 
     // An item that carries both marks is a condiment.
@@ -138,21 +203,21 @@ private:
 };
 
 struct OrderCustomerInfo {
-    std::optional<QString> number;
-    std::optional<QString> firstName;
-    std::optional<QString> lastName;
-    std::optional<QString> address1;
-    std::optional<QString> address2;
-    std::optional<QString> address3;
-    std::optional<QString> address4;
-    std::optional<QString> postCode;
-    std::optional<QString> phone1;
-    std::optional<QString> phone2;
-    std::optional<QString> phone3;
-    std::optional<QString> note1;
-    std::optional<QString> note2;
-    std::optional<QString> note3;
-    std::optional<QString> note4;
+    OptionalText number;
+    OptionalText firstName;
+    OptionalText lastName;
+    OptionalText address1;
+    OptionalText address2;
+    OptionalText address3;
+    OptionalText address4;
+    OptionalText postCode;
+    OptionalText phone1;
+    OptionalText phone2;
+    OptionalText phone3;
+    OptionalText note1;
+    OptionalText note2;
+    OptionalText note3;
+    OptionalText note4;
 
     friend bool operator==(const OrderCustomerInfo &, const OrderCustomerInfo &) = default;
 };
@@ -234,31 +299,31 @@ inline bool isLiveOrRecalled(OrderStatus status)
 using OrderTimestamp = std::variant<QString, qint64>;
 
 struct OrderRecord {
-    std::optional<QString> checkNumber;
-    std::optional<QString> orderType;
-    std::optional<QString> orderNumber;
-    std::optional<QString> covers;
-    std::optional<QString> refText;
-    std::optional<QString> tableNumber;
-    std::optional<QString> checkText;
-    std::optional<QString> orderNumber2;
-    std::optional<QString> eatinText;
-    std::optional<QString> eatinRecord; // record number of the order's status key
-    std::optional<QString> locationText;
-    std::optional<QString> wendaryRef;
-    std::optional<QString> websaleID;
+    OptionalText checkNumber;
+    OptionalText orderType;
+    OptionalText orderNumber;
+    OptionalText covers;
+    OptionalText refText;
+    OptionalText tableNumber;
+    OptionalText checkText;
+    OptionalText orderNumber2;
+    OptionalText eatinText;
+    OptionalText eatinRecord; // record number of the order's status key
+    OptionalText locationText;
+    OptionalText wendaryRef;
+    OptionalText websaleID;
     SharedPart<OrderCustomerInfo> customerInfo;
     SharedPart<OrderWebshopInfo> webshopInfo;
     OrderItems items;
-    std::optional<QString> clerk;
-    std::optional<QString> machine;
-    std::optional<QString> time; // the till's time text
-    std::optional<QString> consec;
+    OptionalText clerk;
+    OptionalText machine;
+    OptionalText time; // the till's time text
+    OptionalText consec;
 
     OrderStatus orderStatus = OrderStatus::Other;
     // The text an Other status was read with; none when the record had no
     // status. Read only while the status is Other.
-    std::optional<QString> otherStatus;
+    OptionalText otherStatus;
     std::optional<TicketModifier> modifier;
     std::optional<qint64> receivedTime; // epoch seconds
     std::optional<int> ticketNumber;
@@ -288,7 +353,7 @@ enum class RecordJson { Backup, Collection };
 // The text of an order status in the JSON forms and the log: "LIVE",
 // "PEGGED", "FINISHED" or "RECALLED", and for Other the text the record was
 // read with ("" when it had none).
-QString orderStatusText(OrderStatus status, const std::optional<QString> &otherStatus = std::nullopt);
+QString orderStatusText(OrderStatus status, const OptionalText &otherStatus = std::nullopt);
 QString orderStatusText(const OrderRecord &record);
 // The status a text names; Other for any other text, which the caller keeps.
 OrderStatus orderStatusFromText(const QString &text);

@@ -186,8 +186,8 @@ QStringList customerLines(const QString &orderInd)
     if (!order || !order->customerInfo)
         return lines;
     const OrderCustomerInfo &c = *order->customerInfo;
-    auto addAll = [&](std::initializer_list<const std::optional<QString> *> fields) {
-        for (const std::optional<QString> *f : fields) {
+    auto addAll = [&](std::initializer_list<const OptionalText *> fields) {
+        for (const OptionalText *f : fields) {
             if (*f)
                 lines << **f;
         }

@@ -39,9 +39,9 @@ std::optional<QColor> miscColour(int entry)
     return hexColour(it->second.colour);
 }
 
-std::optional<QString> OrderItem::*itemField(const QString &name)
+OptionalText OrderItem::*itemField(const QString &name)
 {
-    static const std::pair<const char *, std::optional<QString> OrderItem::*> fields[] = {
+    static const std::pair<const char *, OptionalText OrderItem::*> fields[] = {
         {"catName", &OrderItem::catName},     {"catNum", &OrderItem::catNum},
         {"deptName", &OrderItem::deptName},   {"deptNum", &OrderItem::deptNum},
         {"groupName", &OrderItem::groupName}, {"groupNum", &OrderItem::groupNum},
@@ -168,7 +168,7 @@ QColor categoryColour(const OrderItem &record)
 {
     const TicketColourConfigs &colours = ticketColourConfigs();
     const TicketColourConfigs::Category *list = nullptr;
-    const std::optional<QString> *field = nullptr;
+    const OptionalText *field = nullptr;
     if (G.config.boolean(QStringLiteral("itemColourFromKPCat"))) {
         list = &colours.KPCATS;
         field = &record.catName;
