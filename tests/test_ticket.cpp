@@ -310,7 +310,7 @@ TEST_F(TicketTest, headersOpenAtEveryChangeOfGroupAndNeverForCondimentsOrMessage
     std::vector<TicketRowParams> rows = oLib::ticketItemRows(keyOf(r));
     QStringList shape;
     for (const TicketRowParams &row : rows)
-        shape << (row.isHeader ? "H:" + row.headerName : QString::number(row.num));
+        shape << (row.isHeader ? "H:" + row.texts().headerName : QString::number(row.num));
     // Steak (Grill) with its condiments and message, then Chips (Fryer) with one.
     EXPECT_EQ(shape.join(","), "H:Grill,0,1,2,3,H:Fryer,4,5");
     for (size_t i = 0; i < rows.size(); ++i)
@@ -334,7 +334,7 @@ TEST_F(TicketTest, webshopRowsFollowTheItems)
         else if (row.orderinfoHeader)
             shape << "info";
         else if (row.ordernote)
-            shape << "'" + row.ordernoteText + "'";
+            shape << "'" + row.texts().ordernoteText + "'";
         else
             shape << QString::number(row.num);
     }
@@ -480,12 +480,12 @@ TEST_F(RowLook, seatHeaders)
     TicketRowParams header;
     header.orderInd = key;
     header.isHeader = true;
-    header.sortGroupName = "seat";
-    header.sortGroupType = "seat";
-    header.headerName = "999";
-    header.headerNum = "999";
+    header.editTexts().sortGroupName = "seat";
+    header.editTexts().sortGroupType = "seat";
+    header.editTexts().headerName = "999";
+    header.editTexts().headerNum = "999";
     EXPECT_EQ(oLib::itemRowLook(header, 1, 100)->text, "  No Seat");
-    header.headerName = header.headerNum = "2";
+    header.editTexts().headerName = header.editTexts().headerNum = "2";
     const std::optional<oLib::RowLook> l = oLib::itemRowLook(header, 1, 100);
     EXPECT_EQ(l->text, "  Seat 2");
     EXPECT_TRUE(l->bold);

@@ -208,7 +208,7 @@ void outlineTickets(const QGraphicsItem *content, const QColor &colour)
 OrderItem *rowItem(OrderRecord &order, const TicketRowParams &row)
 {
     if (row.isHeader || row.eatintext || row.locationtext || row.ordernote || row.ordernoteHeader ||
-        row.orderinfoHeader || !row.nameText.isEmpty())
+        row.orderinfoHeader || !row.texts().nameText.isEmpty())
         return nullptr;
     if (row.num < 0 || row.num >= int(order.items.size()))
         return nullptr;

@@ -94,6 +94,21 @@ ListGeometry listGeometry(const TicketListParams &p, bool useListXY)
 
 } // namespace
 
+const TicketRowTexts &TicketRowParams::noTexts()
+{
+    static const TicketRowTexts none;
+    return none;
+}
+
+TicketRowTexts &TicketRowParams::editTexts()
+{
+    if (!m_texts)
+        m_texts = std::make_shared<TicketRowTexts>();
+    else if (m_texts.use_count() > 1)
+        m_texts = std::make_shared<TicketRowTexts>(*m_texts);
+    return *m_texts;
+}
+
 TicketList::TicketList(Kind kind, double width, double height, QGraphicsItem *parent)
     : plat::kit::ListView(width, height, parent), m_kind(kind)
 {
@@ -128,10 +143,11 @@ std::vector<TicketRowParams> ticketItemRows(const QString &orderInd, bool isMagP
                 TicketRowParams header;
                 header.num = i;
                 header.isHeader = true;
-                header.headerName = groupField(item, fields.name).value_or(QString());
-                header.headerNum = *number;
-                header.sortGroupName = fields.name;
-                header.sortGroupType = fields.number;
+                TicketRowTexts &texts = header.editTexts();
+                texts.headerName = groupField(item, fields.name).value_or(QString());
+                texts.headerNum = *number;
+                texts.sortGroupName = fields.name;
+                texts.sortGroupType = fields.number;
                 header.highlightColor = item.highlightColor;
                 add(header);
                 lastHeader = *number;
@@ -155,7 +171,7 @@ std::vector<TicketRowParams> ticketItemRows(const QString &orderInd, bool isMagP
         TicketRowParams row;
         row.num = beyond++;
         row.ordernote = true;
-        row.ordernoteText = text;
+        row.editTexts().ordernoteText = text;
         row.rowHeight = getMsgRowHeight(text, noteWidth, listFontSize(isMagPanel));
         add(row);
     };
@@ -251,7 +267,7 @@ TicketList *createFlipTicketList(const TicketListParams &params)
         row.num = ++num;
         row.rowCount = num;
         row.ordernote = true;
-        row.nameText = line;
+        row.editTexts().nameText = line;
         row.isMagPanel = params.isMagPanel;
         row.rowHeight = getMsgRowHeight(line, wrap, size);
         row.fontSize = size;

@@ -10,10 +10,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace oLib {
+
+// The texts that only a sort-group header, a note or a customer row has.
+struct TicketRowTexts {
+    QString headerName;
+    QString headerNum;
+    QString sortGroupName; // the item field with the group's name ("catName", ...)
+    QString sortGroupType; // the item field with its number ("catNum", ...)
+    QString ordernoteText;
+    QString nameText; // customer rows
+};
 
 // The parameters of one row of a ticket list. The row handling, the ticket
 // actions and the row cursor change `selected`, `edited` and
@@ -24,30 +35,32 @@ struct TicketRowParams {
     int rowCount = 0; // position in its list, from 1
 
     bool isHeader = false; // a sort-group header
-    QString headerName;
-    QString headerNum;
-    QString sortGroupName; // the item field with the group's name ("catName", ...)
-    QString sortGroupType; // the item field with its number ("catNum", ...)
-
     bool eatintext = false;
     bool locationtext = false;
     bool ordernoteHeader = false;
     bool orderinfoHeader = false;
     bool ordernote = false; // a wrapped note, info or customer row
-    QString ordernoteText;
-    QString nameText; // customer rows
     bool textMessage = false;
 
     bool selected = false;
     bool edited = false;
-    std::optional<QString> highlightColor; // "RRGGBB"
     bool isMagPanel = false;
     bool isFake = false;
+    std::optional<QString> highlightColor; // "RRGGBB"
     std::optional<double> rowHeight;
     // The text size the row was measured with when its ticket was drawn; a
     // row drawn again (a refresh) keeps it, so its text always fits its
     // height, and a new size reaches the ticket when it is drawn anew.
     std::optional<double> fontSize;
+
+    // The row's texts; all empty on an item row, which keeps none.
+    const TicketRowTexts &texts() const { return m_texts ? *m_texts : noTexts(); }
+    // The texts to set, no longer shared with a copy of the row.
+    TicketRowTexts &editTexts();
+
+private:
+    static const TicketRowTexts &noTexts();
+    std::shared_ptr<TicketRowTexts> m_texts;
 };
 
 // The argument of the list builders.

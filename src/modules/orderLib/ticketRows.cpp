@@ -76,20 +76,21 @@ std::optional<RowRecord> rowRecord(const TicketRowParams &row, int index)
         return std::nullopt;
     RowRecord r;
     if (row.isHeader) {
-        r.item.name = row.headerName;
-        if (auto m = itemField(row.sortGroupName))
-            r.item.*m = row.headerName;
-        if (auto m = itemField(row.sortGroupType))
-            r.item.*m = row.headerNum;
+        const TicketRowTexts &texts = row.texts();
+        r.item.name = texts.headerName;
+        if (auto m = itemField(texts.sortGroupName))
+            r.item.*m = texts.headerName;
+        if (auto m = itemField(texts.sortGroupType))
+            r.item.*m = texts.headerNum;
         if (G.config.boolean(QStringLiteral("sortBySeat")))
-            r.item.name = row.headerName == QLatin1String("999") ? QStringLiteral("No Seat")
-                                                                 : QStringLiteral("Seat ") + row.headerName;
+            r.item.name = texts.headerName == QLatin1String("999") ? QStringLiteral("No Seat")
+                                                                   : QStringLiteral("Seat ") + texts.headerName;
     } else if (row.eatintext) {
         r.item.name = order->eatinText.value_or(QString());
     } else if (row.locationtext) {
         r.item.name = order->locationText.value_or(QString());
     } else if (row.ordernote) {
-        r.item.name = row.ordernoteText;
+        r.item.name = row.texts().ordernoteText;
     } else if (row.ordernoteHeader) {
         r.item.name = QStringLiteral("Online Order Note:");
     } else if (row.orderinfoHeader) {
@@ -300,7 +301,7 @@ void renderFlipRow(const plat::kit::RowRenderEvent &event)
     const double size = params->fontSize.value_or(params->isMagPanel ? std::floor(G.magPanelFontSize) : itemTextSize());
     const double wrap = params->isMagPanel ? event.row->rowWidth() : G.tileWidth - 7;
     const double height = params->rowHeight.value_or(getRowHeight());
-    auto *text = new plat::TextItem(params->nameText, size, event.row);
+    auto *text = new plat::TextItem(params->texts().nameText, size, event.row);
     text->setColor(Qt::black);
     text->setWrapWidth(wrap);
     plat::placeAnchored(text, QPointF(3, std::floor(height * 0.5)), QPointF(0, 0.5));
