@@ -212,6 +212,22 @@ TEST_F(PeggingTest, pegTakesTheTicketOffTheGridIntoItsSlot)
     EXPECT_EQ(second->pos(), QPointF(cellWidth() + 1, 1));
 }
 
+// The ticket's deletion waits for the event loop, but nothing of it may show
+// meanwhile, neither on its grid nor anywhere else on the screen.
+TEST_F(PeggingTest, aPeggedTicketIsOffTheScreenBeforeItIsDeleted)
+{
+    liveOrder("a");
+    OrderTicket *ticket = liveOrder("b");
+    ASSERT_TRUE(ticket && ticket->pos);
+    ASSERT_TRUE(oLib::pegOrder(ticket));
+    const QImage beforeDelete = renderStage(QSize(1024, 768));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QImage afterDelete = renderStage(QSize(1024, 768));
+    if (beforeDelete != afterDelete)
+        saveScreen(beforeDelete, QStringLiteral("pegging-before-delete"));
+    EXPECT_TRUE(beforeDelete == afterDelete);
+}
+
 TEST_F(PeggingTest, cellCountsItemsAndShowsCovers)
 {
     const struct {

@@ -17,6 +17,8 @@
 #include "platform/kit/scrollview.h"
 #include "platform/kit/theme.h"
 
+#include <QGraphicsScene>
+
 #include <cmath>
 
 namespace oLib {
@@ -124,13 +126,16 @@ void showTimerText(PeggedTicket *cell, const QString &text, double cellWidth)
     plat::placeAnchored(cell->timertxt, QPointF(cellWidth - 2, s / 2 + 1), QPointF(1, 0.5));
 }
 
-// Takes a ticket off its grid at once and deletes it later: it may be the
-// ticket whose touch handler has asked for the peg.
+// Takes a ticket off the screen at once and deletes it later: it may be the
+// ticket whose touch handler has asked for the peg. Off its grid a ticket
+// counts as in view and shows itself again, so it leaves the scene too.
 void retireTicket(OrderTicket *ticket)
 {
     ticket->orderInd.clear();
     ticket->hide();
     ticket->setParentItem(nullptr);
+    if (QGraphicsScene *scene = ticket->scene())
+        scene->removeItem(ticket);
     ticket->deleteLater();
 }
 
