@@ -22,6 +22,7 @@
 #include "platform/scene.h"
 #include "platform/sound.h"
 #include "platform/stage.h"
+#include "platform/teardown.h"
 #include "scenes/sceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -94,12 +95,7 @@ public:
         resetGlobals();
         plat::setSound(nullptr);
         plat::setDevice(nullptr);
-        plat::setDirector(nullptr);
-        plat::setInput(nullptr);
-        plat::setStage(nullptr);
-        plat::setClock(nullptr);
-        plat::setDirPath(plat::Dir::Documents, {});
-        plat::setDirPath(plat::Dir::Caches, {});
+        plat::takeDown();
     }
     void advance(qint64 ms)
     {

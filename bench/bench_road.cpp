@@ -33,6 +33,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/stage.h"
+#include "platform/teardown.h"
 #include "scenes/sceneManager.h"
 #include "scenes/sceneRegistry.h"
 
@@ -220,12 +221,7 @@ public:
 
     ~Platform()
     {
-        plat::setDirector(nullptr);
-        plat::setInput(nullptr);
-        plat::setStage(nullptr);
-        plat::setClock(nullptr);
-        plat::setDirPath(plat::Dir::Documents, {});
-        plat::setDirPath(plat::Dir::Caches, {});
+        plat::takeDown();
     }
 
     plat::VirtualClock *virtualClock() const { return m_virtual; }

@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/sound.h"
 #include "platform/stage.h"
+#include "platform/teardown.h"
 #include "scenes/sceneManager.h"
 #include "scenes/sceneRegistry.h"
 #include "support/fakeTill.h"
@@ -181,12 +182,7 @@ void PlatformTest::TearDown()
     sounds = nullptr;
     resetGlobals();
     plat::setDevice(nullptr);
-    plat::setDirector(nullptr);
-    plat::setInput(nullptr);
-    plat::setStage(nullptr);
-    plat::setClock(nullptr);
-    plat::setDirPath(plat::Dir::Documents, {});
-    plat::setDirPath(plat::Dir::Caches, {});
+    plat::takeDown();
 }
 
 bool PlatformTest::runUntil(const std::function<bool()> &done, qint64 virtualLimitMs, int watchdogMs)
