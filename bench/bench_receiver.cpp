@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/stats.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -62,15 +64,6 @@ std::unique_ptr<QTcpSocket> connectTill()
     QTcpSocket *t = till.get();
     pumpUntil([t] { return t->state() == QAbstractSocket::ConnectedState; });
     return till;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[k];
 }
 
 void BM_CloseToStored(benchmark::State &state)

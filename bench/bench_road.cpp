@@ -39,6 +39,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/stats.h"
+
 #include "fakeTill.h"
 
 #include <QCoreApplication>
@@ -108,15 +110,6 @@ double heapMb()
 #else
     return 0;
 #endif
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[k];
 }
 
 // --- Orders ---------------------------------------------------------------
