@@ -274,10 +274,10 @@ QString dirPath(Dir d)
         else
 #endif
             p = QCoreApplication::applicationDirPath();
-        QDir().mkpath(p);
+        // Before the application exists its folder is not known yet.
         if (QCoreApplication::instance())
             resources = p;
-        return p;
+        break;
     }
     }
     QDir().mkpath(p);

@@ -210,8 +210,8 @@ private:
 void shareTexts(OrderRecord &r)
 {
     static TextPool pool;
-    for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber,
-                                         &r.eatinText, &r.eatinRecord, &r.locationText, &r.clerk, &r.machine, &r.time})
+    for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber, &r.eatinText, &r.eatinRecord, &r.locationText,
+                               &r.clerk, &r.machine, &r.time})
         pool.share(*text);
     if (r.items.empty())
         return;

@@ -104,9 +104,7 @@ TicketRowTexts &TicketRowParams::editTexts()
 {
     if (!m_texts)
         m_texts = std::make_shared<TicketRowTexts>();
-    else if (m_texts.use_count() > 1)
-        m_texts = std::make_shared<TicketRowTexts>(*m_texts);
-    return *m_texts;
+    return ownCopy(m_texts);
 }
 
 TicketList::TicketList(Kind kind, double width, double height, QGraphicsItem *parent)
