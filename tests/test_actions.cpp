@@ -17,6 +17,7 @@
 #include "platform/stage.h"
 #include "scenes/sceneManager.h"
 #include "support/fixture.h"
+#include "support/ordersScreen.h"
 
 #include <QCoreApplication>
 
@@ -71,10 +72,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        G.orderScrollView = oLib::createScrollGrid({}, {}, GridKind::Order);
-        G.orderScrollView->setParentItem(plat::stage().screenLayer());
-        G.recallScrollView = oLib::createScrollGrid({}, {}, GridKind::Archive);
-        G.recallScrollView->setParentItem(plat::stage().screenLayer());
+        showGrids();
         G.pegBoard = oLib::createPegBoard(plat::stage().screenLayer());
         goTo(kOrders);
     }

@@ -9,6 +9,7 @@
 #include "platform/kit/scrollview.h"
 #include "platform/stage.h"
 #include "support/fixture.h"
+#include "support/ordersScreen.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -624,10 +625,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        G.orderScrollView = oLib::createScrollGrid({}, {}, GridKind::Order);
-        G.orderScrollView->setParentItem(plat::stage().screenLayer());
-        G.recallScrollView = oLib::createScrollGrid({}, {}, GridKind::Archive);
-        G.recallScrollView->setParentItem(plat::stage().screenLayer());
+        showGrids();
         goTo(QStringLiteral("scenes.orders"));
         G.liveStatsTimer = clock().repeat(1000, [](plat::TimerId) { oLib::countLiveTickets(); });
     }

@@ -22,6 +22,7 @@
 #include "platform/stage.h"
 #include "scenes/sceneRegistry.h"
 #include "support/fixture.h"
+#include "support/ordersScreen.h"
 
 #include <QCoreApplication>
 
@@ -61,10 +62,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        G.orderScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
-        G.orderScrollView->setParentItem(plat::stage().screenLayer());
-        G.recallScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Archive);
-        G.recallScrollView->setParentItem(plat::stage().screenLayer());
+        showGrids();
         G.pegBoard = oLib::createPegBoard(plat::stage().screenLayer());
         inputDevices::start();
         goTo(scenes::kOrders);

@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/stage.h"
 #include "support/fixture.h"
+#include "support/ordersScreen.h"
 
 #include <QPointer>
 
@@ -31,10 +32,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        G.orderScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
-        G.orderScrollView->setParentItem(plat::stage().screenLayer());
-        G.recallScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Archive);
-        G.recallScrollView->setParentItem(plat::stage().screenLayer());
+        showGrids();
     }
 
     // A live order with a running timer and its ticket on the order grid,

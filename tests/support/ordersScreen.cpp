@@ -1,10 +1,20 @@
 #include "support/ordersScreen.h"
 
 #include "globals.h"
+#include "modules/orderLib/grid.h"
 #include "modules/orderLib/ticket.h"
 #include "platform/kit/scrollview.h"
+#include "platform/stage.h"
 
 namespace plvtest {
+
+void showGrids()
+{
+    G.orderScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Order);
+    G.orderScrollView->setParentItem(plat::stage().screenLayer());
+    G.recallScrollView = oLib::createScrollGrid({}, {}, oLib::GridKind::Archive);
+    G.recallScrollView->setParentItem(plat::stage().screenLayer());
+}
 
 std::vector<oLib::OrderTicket *> orderTickets()
 {
