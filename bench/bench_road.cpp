@@ -306,17 +306,24 @@ public:
         }
     }
 
+    // What a fill does with the log lines of its orders: drops them, so that
+    // a benchmark of something else does not pay for the log, or keeps them
+    // for the log's own flush, as the program does.
+    enum class Log { Dropped, Kept };
+
     // N live orders of `items` lines, taken in straight from their text.
-    void fill(int n, int items = 5)
+    void fill(int n, int items = 5, Log log = Log::Dropped)
     {
         for (int i = 0; i < n; ++i) {
             oLib::processXML(intakeText(orderDocument(items, 10'000 + m_consec++)));
             if (i % 50 == 49) {
-                G.PTDEBUGLOG.clear();
+                if (log == Log::Dropped)
+                    G.PTDEBUGLOG.clear();
                 settle();
             }
         }
-        G.PTDEBUGLOG.clear();
+        if (log == Log::Dropped)
+            G.PTDEBUGLOG.clear();
         settle();
     }
 
@@ -810,12 +817,16 @@ BENCHMARK(BM_Intake)->Arg(100)->Iterations(100)->UseManualTime()->Unit(benchmark
 BENCHMARK(BM_Intake)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Intake)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The memory of the display with 1000 live tickets. The resident set is the
-// whole process's: run this benchmark on its own for the program's figure.
+// The memory of the display with 1000 live tickets, as the program has them:
+// the orders arrive in one burst, their log lines wait for the log's periodic
+// flush, and the figure is taken once that flush has run, half a minute on.
+// The resident set right after the burst is shown beside it. The resident set
+// is the whole process's: run this benchmark on its own for the program's
+// figure.
 void BM_MemoryAt1000Live(benchmark::State &state)
 {
     constexpr int kLive = 1000;
-    double rss = 0, rssBefore = 0, heapPerTicket = 0, itemsPerTicket = 0, tilesPerTicket = 0;
+    double rss = 0, rssBefore = 0, rssBurst = 0, heapPerTicket = 0, itemsPerTicket = 0, tilesPerTicket = 0;
     for (auto _ : state) {
         Display d(Time::Virtual);
         d.tickOneSecond();
@@ -823,8 +834,12 @@ void BM_MemoryAt1000Live(benchmark::State &state)
         const double heapBefore = heapMb();
         const qsizetype itemsBefore = plat::stage().view()->scene()->items().size();
         const int tilesBefore = oLib::tileIndex(oLib::GridKind::Order).tileCount();
-        d.fill(kLive);
+        d.fill(kLive, 5, Display::Log::Kept);
         d.tickOneSecond();
+        rssBurst = rssMb();
+        const qint64 toTheFlush = G.debugInterval / 1000 + 1; // seconds
+        for (qint64 s = 0; s < toTheFlush; ++s)
+            d.tickOneSecond();
         rss = rssMb();
         heapPerTicket = (heapMb() - heapBefore) * 1024.0 / kLive;
         itemsPerTicket = double(plat::stage().view()->scene()->items().size() - itemsBefore) / kLive;
@@ -833,6 +848,7 @@ void BM_MemoryAt1000Live(benchmark::State &state)
     state.counters["items_per_ticket"] = itemsPerTicket;
     state.counters["tiles_per_ticket"] = tilesPerTicket;
     state.counters["rss_mb"] = rss;
+    state.counters["rss_after_burst_mb"] = rssBurst;
     state.counters["rss_empty_screen_mb"] = rssBefore;
     state.counters["heap_kb_per_ticket"] = heapPerTicket;
 }

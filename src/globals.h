@@ -12,6 +12,7 @@
 #include "app/dates.h"
 #include "app/settings.h"
 #include "modules/language.h"
+#include "modules/logLines.h"
 #include "modules/orderLib/record.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -137,7 +138,7 @@ struct Globals {
 
     // The debug log: the in-memory entries, written when there are more than
     // maxDebugTableSize of them, looked at every debugInterval ms.
-    QStringList PTDEBUGLOG;
+    logging::LogLines PTDEBUGLOG;
     int maxDebugTableSize = 50;
     qint64 maxDebugLogSize = 10000000; // bytes
     int debugInterval = 30000;         // ms

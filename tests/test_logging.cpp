@@ -252,6 +252,38 @@ TEST_F(LogTest, unwritableLogKeepsItsEntriesForTheNextFlush)
     EXPECT_TRUE(console.filter(QStringLiteral("ERROR: could not write the debug log")).size() == 1);
 }
 
+TEST_F(LogTest, aLogThatCannotBeWrittenKeepsOnlyItsNewestFiveThousandEntries)
+{
+    G.debugLogFile = QStringLiteral("no/such/folder/log.txt");
+    fill(5003);
+    logging::saveLog(true);
+    EXPECT_EQ(G.PTDEBUGLOG.size(), 5000);
+    EXPECT_EQ(count(QStringLiteral("      entry 1")), 0) << "the oldest go first";
+    EXPECT_EQ(count(QStringLiteral("      entry 5003")), 1);
+    const qsizetype kept = G.PTDEBUGLOG.filter(QStringLiteral("      entry ")).size();
+
+    G.debugLogFile = QStringLiteral("plovaradebuglog.txt");
+    logging::saveLog(true);
+    EXPECT_EQ(logLines().filter(QStringLiteral("      entry ")).size(), kept) << "what was kept is written next";
+}
+
+TEST_F(LogTest, entriesReadAndAreWrittenAsTheyWereLogged)
+{
+    const QString text = QStringLiteral("Bestellung f\u00fcr Tisch 4 \u2013 caf\u00e9\nzweite Zeile");
+    lprint(QStringLiteral("first"));
+    lprint(text);
+    lprint(QString());
+    ASSERT_EQ(G.PTDEBUGLOG.size(), 3);
+    EXPECT_TRUE(G.PTDEBUGLOG.at(1).endsWith(QLatin1Char(' ') + text));
+    EXPECT_TRUE(G.PTDEBUGLOG.last().endsWith(QLatin1Char(' ')));
+    EXPECT_EQ(G.PTDEBUGLOG.filter(QStringLiteral("zweite Zeile")).size(), 1) << "one entry, line end and all";
+
+    logging::saveLog(true);
+    const QString file = QString::fromUtf8(plat::readFile(logPath()).value_or(QByteArray()));
+    EXPECT_TRUE(file.contains(QLatin1Char(' ') + text + QLatin1Char('\n')));
+    EXPECT_TRUE(file.contains(QStringLiteral("      first\n")));
+}
+
 TEST_F(LogTest, mailOfTheLogCarriesTheDeviceFactsAndTheFile)
 {
     auto device = std::make_unique<plat::FakeDevice>();

@@ -115,7 +115,7 @@ protected:
     // The text the intake was given last.
     QString intakeText() const
     {
-        const qsizetype at = G.PTDEBUGLOG.lastIndexOf(QRegularExpression(".*Ticket Data Received:"));
+        const qsizetype at = G.PTDEBUGLOG.lines().lastIndexOf(QRegularExpression(".*Ticket Data Received:"));
         if (at < 0 || at + 1 >= G.PTDEBUGLOG.size())
             return QStringLiteral("(no intake)");
         const QString entry = G.PTDEBUGLOG.at(at + 1);

@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/mail.h"
+#include "platform/memory.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,18 +60,13 @@ void flush()
     // the last line, and the file is never rewritten whole.
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
     if (ok) {
-        QByteArray text;
-        for (const QString &entry : G.PTDEBUGLOG) {
-            text += entry.toUtf8();
-            text += '\n';
-        }
+        const QByteArray &text = G.PTDEBUGLOG.text();
         ok = f.write(text) == text.size();
         ok = f.flush() && ok;
     }
     if (!ok) {
         toConsole(QStringLiteral("ERROR: could not write the debug log ") + path + QStringLiteral(": ") + f.errorString());
-        while (G.PTDEBUGLOG.size() > kMaxUnwrittenEntries)
-            G.PTDEBUGLOG.removeFirst();
+        G.PTDEBUGLOG.keepNewest(kMaxUnwrittenEntries);
         return;
     }
     G.PTDEBUGLOG.clear();
@@ -179,7 +175,12 @@ void saveLog(bool force)
 
 plat::TimerId startPeriodicSave()
 {
-    return plat::clock().repeat(G.debugInterval, [](plat::TimerId) { saveLog(false); });
+    return plat::clock().repeat(G.debugInterval, [](plat::TimerId) {
+        saveLog(false);
+        // The lines just written, and whatever else the last half minute
+        // let go, go back to the system.
+        plat::returnFreeMemory();
+    });
 }
 
 void checkLogs()

@@ -82,7 +82,8 @@ private:
 // save passes false.
 void saveLog(bool force);
 // Starts the periodic save: a repeating timer every `debugInterval` ms that
-// never forces. Returns the timer.
+// never forces, and then gives the heap's free pages back to the system.
+// Returns the timer.
 plat::TimerId startPeriodicSave();
 // Deletes a debug log older than 48 whole hours or larger than
 // `maxDebugLogSize` bytes, creates a missing one, then checks the session.
