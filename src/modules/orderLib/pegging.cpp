@@ -237,15 +237,19 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
         return;
     logging::Trace trace("unpegOrder", kModule);
     const QString key = cell->orderInd;
+    // The leaving cell no longer counts when the board closes its gaps.
+    auto letCellGo = [&] {
+        cell->orderInd.clear();
+        freePegSpace(key);
+        removeCell(cell, removal);
+    };
     OrderRecord *record = G.orderData.find(key);
     if (record && record->orderStatus != OrderStatus::Pegged) {
         // The order has moved on (finished, or unpegged by another way): the
         // cell is a leftover and only goes.
         lprint(logging::tag(kModule, QStringLiteral("unpegOrder")),
                "WARNING: the cell's order is not pegged, the cell is removed:", key);
-        cell->orderInd.clear();
-        freePegSpace(key);
-        removeCell(cell, removal);
+        letCellGo();
         return;
     }
     if (record) {
@@ -264,10 +268,7 @@ void unpeg(PeggedTicket *cell, CellRemoval removal)
         removePegModifier(*record, ModifierSettings::fromConfig());
         record->orderStatus = OrderStatus::Live;
     }
-    // The leaving cell no longer counts when the board closes its gaps.
-    cell->orderInd.clear();
-    freePegSpace(key);
-    removeCell(cell, removal);
+    letCellGo();
     if (!record)
         return;
     plat::clock().once(kRedrawDelayMs, [key](plat::TimerId) { redrawUnpegged(key); });
