@@ -626,8 +626,10 @@ public:
             return slowWrite(path, data, ownerOnly, error, syncMs);
         });
         G.orderBackupWriter = std::make_shared<oLib::BackupWriter>(
-            [] {}, [syncMs](const QString &path, const QByteArray &data, QString *error) {
-                return slowWrite(path, data, false, error, syncMs);
+            [] {}, [syncMs](const QString &path, const plat::FileFill &fill, QString *error) {
+                if (syncMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(syncMs));
+                return plat::writeFileAtomicInPieces(path, fill, error);
             });
     }
     ~StartingDisplay()

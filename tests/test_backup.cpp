@@ -254,6 +254,32 @@ TEST_F(BackupTest, stopWritesTheLastStateBeforeItReturns)
     EXPECT_EQ(back.find(hexKey(40))->orderStatus, oLib::OrderStatus::Pegged) << "the newest state is in the file";
 }
 
+// A running order's clock changes at every save while the rest of it
+// stays: each save writes the clock as it then stood, and a change to the
+// rest after some ticks is written with the newest clock.
+TEST_F(BackupTest, aTickingOrderIsWrittenWithItsClockAtEachSave)
+{
+    G.orderData = serviceOrders();
+    OrderRecord &ticking = *G.orderData.find(hexKey(2));
+    for (int tick = 0; tick < 3; ++tick) {
+        ticking.timerValue = ticking.timerValue.value_or(0) + 1;
+        advance(1000);
+        oLib::saveOrders();
+        const auto back = readBackup();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back->find(hexKey(2)), ticking) << "tick " << tick;
+    }
+    ticking.orderStatus = oLib::OrderStatus::Finished;
+    ticking.timerColour = std::array<double, 4>{1, 0, 0, 1};
+    advance(1000);
+    oLib::saveOrders();
+    const auto back = readBackup();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back->find(hexKey(2)), ticking);
+    for (const QString &key : G.orderData.keys())
+        EXPECT_EQ(*back->find(key), *G.orderData.find(key));
+}
+
 // -- the writer on its own thread --
 
 // A disk whose first write waits until the test lets it go, recording what
@@ -262,9 +288,14 @@ class GatedDisk {
 public:
     oLib::BackupWriter::WriteFile writer()
     {
-        return [this](const QString &path, const QByteArray &bytes, QString *error) {
+        return [this](const QString &path, const plat::FileFill &fill, QString *error) {
             if (!path.endsWith(kOrdersFile))
                 return true;
+            QByteArray bytes;
+            fill([&bytes](QByteArrayView piece) {
+                bytes.append(piece);
+                return true;
+            });
             {
                 QMutexLocker lock(&m_mutex);
                 m_written.push_back(bytes);
@@ -379,6 +410,55 @@ TEST_F(BackupTest, writerReportsEachFailedWriteOnTheThreadThatMadeIt)
     EXPECT_EQ(reportedOn[0], QThread::currentThreadId());
 }
 
+// A disk that fails part way through the file: the old file stays, the
+// failure is reported, and the next write still holds every order, those
+// unchanged since the failed one too.
+TEST_F(BackupTest, writerWritesEveryOrderAfterAWriteThatFailedHalfWay)
+{
+    std::atomic<bool> failNext{false};
+    std::vector<QByteArray> written;
+    oLib::BackupWriter writer({}, [&](const QString &path, const plat::FileFill &fill, QString *error) {
+        if (!path.endsWith(kOrdersFile))
+            return true;
+        QByteArray bytes;
+        int pieces = 0;
+        const bool fail = failNext.exchange(false);
+        const bool filled = fill([&](QByteArrayView piece) {
+            if (fail && ++pieces > 2)
+                return false;
+            bytes.append(piece);
+            return true;
+        });
+        if (!filled) {
+            *error = QStringLiteral("disk full");
+            return false;
+        }
+        written.push_back(bytes);
+        return true;
+    });
+    OrderStore store = serviceOrders();
+    auto save = [&] {
+        oLib::BackupState state = stateOf(0, docsDir());
+        state.records = writer.shareRecords(store);
+        writer.submit(std::move(state));
+        writer.waitUntilWritten();
+    };
+    save();
+    save(); // every order handed over unchanged: each keeps its encoding
+    failNext = true;
+    store.find(hexKey(1))->timerValue = 5;
+    save();
+    EXPECT_EQ(writer.takeFailures().size(), 1u);
+    store.find(hexKey(3))->orderStatus = oLib::OrderStatus::Finished;
+    save();
+    ASSERT_EQ(written.size(), 3u);
+    const OrderStore back =
+        oLib::orderStoreFromJson(plat::jsonDecode(written.back()).value_or(QJsonValue()).toObject());
+    EXPECT_EQ(back.keys(), store.keys());
+    for (const QString &key : store.keys())
+        EXPECT_EQ(*back.find(key), *store.find(key));
+}
+
 // A record whose encoding was kept from the last write is written again
 // as it now stands once it has changed.
 TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
@@ -389,10 +469,10 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     oLib::BackupState state = stateOf(3, docsDir());
     writer.submit(state);
     writer.waitUntilWritten();
-    auto finished = std::make_shared<OrderRecord>(*state.records[1].second);
+    auto finished = std::make_shared<OrderRecord>(*state.records[1].second.record);
     finished->orderStatus = oLib::OrderStatus::Finished;
     finished->timerColour = std::array<double, 4>{1, 0, 0, 1};
-    state.records[1].second = finished;
+    state.records[1].second = oLib::HandedRecord(finished);
     state.records.pop_back();
     writer.submit(state);
     writer.waitUntilWritten();
@@ -401,7 +481,7 @@ TEST_F(BackupTest, writerEncodesAChangedRecordAfresh)
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[1].keys(), (QStringList{hexKey(1), hexKey(2)}));
     EXPECT_EQ(*written[1].find(hexKey(2)), *finished);
-    EXPECT_EQ(*written[1].find(hexKey(1)), *state.records[0].second);
+    EXPECT_EQ(*written[1].find(hexKey(1)), *state.records[0].second.record);
 }
 
 // The writer and the store share the items and the customer of an order; a

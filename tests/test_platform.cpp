@@ -335,6 +335,29 @@ TEST_F(FilesTest, aFailedWriteReachesTheListenerAndTheFileStaysAsItWas)
     EXPECT_EQ(plat::readFile(path).value_or(""), QByteArray("kept"));
 }
 
+TEST_F(FilesTest, aFileWrittenInPiecesIsReplacedWholeOrNotAtAll)
+{
+    const QString path = plat::pathFor("pieces.json");
+    ASSERT_TRUE(plat::writeFileAtomic(path, "kept"));
+    auto pieces = [](int failAt) {
+        return [failAt](const plat::FilePut &put) {
+            const char *parts[] = {"{\"a\":", "1", "}"};
+            for (int k = 0; k < 3; ++k) {
+                if (k == failAt || !put(parts[k]))
+                    return false;
+            }
+            return true;
+        };
+    };
+    QString error;
+    EXPECT_FALSE(plat::writeFileAtomicInPieces(path, pieces(1), &error));
+    EXPECT_EQ(onDisk(path), QByteArray("kept")) << "a file given up half way leaves the old one";
+    EXPECT_EQ(QDir(plat::dirPath(plat::Dir::Documents)).entryList({"pieces.json*"}, QDir::Files | QDir::Hidden), QStringList{"pieces.json"})
+        << "and no temporary file";
+    EXPECT_TRUE(plat::writeFileAtomicInPieces(path, pieces(-1), &error)) << error.toStdString();
+    EXPECT_EQ(onDisk(path), QByteArray("{\"a\":1}"));
+}
+
 TEST_F(FilesTest, brokenJsonReportsAnErrorAndMd5IsHex)
 {
     QString err;

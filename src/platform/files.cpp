@@ -314,6 +314,12 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
 
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error, bool ownerOnly)
 {
+    return writeFileAtomicInPieces(
+        path, [&data](const FilePut &put) { return put(data); }, error, ownerOnly);
+}
+
+bool writeFileAtomicInPieces(const QString &path, const FileFill &fill, QString *error, bool ownerOnly)
+{
     // A write of the same file still waiting would land after this one.
     if (writerSlot() && !writerSlot()->onWriterThread())
         writerSlot()->waitFor(path);
@@ -325,7 +331,10 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     }
     if (ownerOnly)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(data) != data.size()) {
+    const bool filled = fill([&f](QByteArrayView piece) {
+        return f.write(piece.data(), piece.size()) == piece.size();
+    });
+    if (!filled) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -20,6 +21,16 @@ std::optional<QByteArray> readFile(const QString &path, QString *error = nullptr
 // Writes through a temporary file and a rename, so a reader never sees half
 // a file. `ownerOnly` makes the file readable by its owner alone.
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error = nullptr, bool ownerOnly = false);
+// The bytes of a file given piece by piece: a FileFill passes each piece to
+// `put` in turn, stops once `put` returns false, and returns whether every
+// piece was put.
+using FilePut = std::function<bool(QByteArrayView piece)>;
+using FileFill = std::function<bool(const FilePut &put)>;
+// As writeFileAtomic, with the bytes `fill` gives, so that no caller holds
+// the whole file at once. Nothing replaces the file unless every piece was
+// written.
+bool writeFileAtomicInPieces(const QString &path, const FileFill &fill, QString *error = nullptr,
+                             bool ownerOnly = false);
 // Hands the bytes to the file writer's thread, which writes them as
 // writeFileAtomic does, and returns at once, so that the disk's sync holds
 // up no caller. Until the file is on disk, readFile, fileExists and

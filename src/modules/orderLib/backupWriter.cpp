@@ -22,8 +22,8 @@ QByteArray quotedKey(const QString &key)
 
 BackupWriter::BackupWriter(std::function<void()> onFailure, WriteFile writeFile)
     : m_writeFile(writeFile ? std::move(writeFile)
-                            : WriteFile([](const QString &path, const QByteArray &bytes, QString *error) {
-                                  return plat::writeFileAtomic(path, bytes, error);
+                            : WriteFile([](const QString &path, const plat::FileFill &fill, QString *error) {
+                                  return plat::writeFileAtomicInPieces(path, fill, error);
                               })),
       m_onFailure(std::move(onFailure)), m_home(std::make_unique<QObject>())
 {
@@ -54,13 +54,20 @@ SharedRecords BackupWriter::shareRecords(const OrderStore &store)
         // A record whose items no longer share the handed-over ones is
         // copied again even when they are equal, so that the two lists are
         // not both kept.
-        if (!last.record || !last.record->items.shares(record.items) || !(*last.record == record)) {
+        if (!last.record || !last.record->items.shares(record.items) ||
+            !OrderRecord::equalApartFromClock(*last.record, record)) {
             auto copy = std::make_shared<OrderRecord>(record);
             copy->ticketObject.clear();
             last.record = std::move(copy);
+            records.emplace_back(key, HandedRecord(last.record));
+        } else {
+            RecordClock clock = clockOf(record);
+            if (clock == clockOf(*last.record))
+                records.emplace_back(key, HandedRecord(last.record));
+            else
+                records.emplace_back(key, HandedRecord(last.record, std::move(clock)));
         }
         last.share = m_shares;
-        records.emplace_back(key, last.record);
     }
     // Records no longer in the store are let go.
     if (m_shared.size() > qsizetype(records.size()))
@@ -131,20 +138,29 @@ void BackupWriter::run()
 void BackupWriter::write(const BackupState &state, std::vector<BackupFailure> &failures)
 {
     QString error;
-    if (!m_writeFile(state.ordersPath, encode(state), &error))
+    if (!m_writeFile(state.ordersPath, [&](const plat::FilePut &put) { return encode(state, put); }, &error))
         failures.push_back({state.ordersPath, error});
     error.clear();
-    if (!m_writeFile(state.timePath, QByteArray::number(state.savedAt), &error))
+    const QByteArray savedAt = QByteArray::number(state.savedAt);
+    if (!m_writeFile(state.timePath, [&savedAt](const plat::FilePut &put) { return put(savedAt); }, &error))
         failures.push_back({state.timePath, error});
 }
 
-QByteArray BackupWriter::encode(const BackupState &state)
+bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
 {
     auto memberOf = [](const QString &key, const OrderRecord &record) {
         QByteArray member = quotedKey(key);
         member.append(':');
         member.append(QJsonDocument(toJson(record)).toJson(QJsonDocument::Compact));
         return member;
+    };
+    auto memberOfHanded = [&memberOf](const QString &key, const HandedRecord &handed) {
+        if (!handed.clock)
+            return memberOf(key, *handed.record);
+        // A copy for the encoding alone, let go at once.
+        OrderRecord atSave = *handed.record;
+        setClock(atSave, *handed.clock);
+        return memberOf(key, atSave);
     };
     if (state.olderOrders != m_olderEncoded) {
         m_olderMembers.clear();
@@ -158,52 +174,51 @@ QByteArray BackupWriter::encode(const BackupState &state)
     // A record handed over changed keeps no encoded member: a live order's
     // timer changes it every second, so its member would seldom be used
     // again. One handed over unchanged keeps the member it is encoded to.
+    // The file is put member by member, so that it is never whole in memory.
     QHash<QString, Encoded> encoded;
     encoded.reserve(qsizetype(state.records.size()));
-    std::vector<QByteArray> fresh(state.records.size());
-    qsizetype size = 2;
+    std::vector<char> unchanged(state.records.size(), 0);
     for (size_t i = 0; i < state.records.size(); ++i) {
-        const auto &[key, record] = state.records[i];
+        const auto &[key, handed] = state.records[i];
         auto cached = m_encoded.find(key);
-        Encoded entry{record, {}};
-        if (cached != m_encoded.end() && cached->record == record) {
-            entry.member = cached->member.isEmpty() ? memberOf(key, *record) : std::move(cached->member);
-            size += entry.member.size() + 1;
-        } else {
-            fresh[i] = memberOf(key, *record);
-            size += fresh[i].size() + 1;
+        Encoded entry{handed, {}};
+        if (cached != m_encoded.end() && cached->handed.record == handed.record &&
+            cached->handed.clock == handed.clock) {
+            entry.member = std::move(cached->member);
+            unchanged[i] = 1;
         }
         encoded.insert(key, std::move(entry));
     }
-    for (const auto &[key, member] : m_olderMembers) {
-        if (!encoded.contains(key))
-            size += member.size() + 1;
-    }
 
-    QByteArray out;
-    out.reserve(size);
-    out.append('{');
-    auto add = [&out](const QByteArray &member) {
-        if (out.size() > 1)
-            out.append(',');
-        out.append(member);
+    bool ok = put("{");
+    bool first = true;
+    auto add = [&](const QByteArray &member) {
+        if (ok && !first)
+            ok = put(",");
+        if (ok)
+            ok = put(member);
+        first = false;
     };
     for (const auto &[key, member] : m_olderMembers) {
-        if (!encoded.contains(key))
+        if (ok && !encoded.contains(key))
             add(member);
     }
-    for (size_t i = 0; i < state.records.size(); ++i) {
-        if (!fresh[i].isNull()) {
-            add(fresh[i]);
-            fresh[i] = QByteArray();
-        } else {
-            add(encoded.constFind(state.records[i].first)->member);
+    for (size_t i = 0; ok && i < state.records.size(); ++i) {
+        const auto &[key, handed] = state.records[i];
+        if (!unchanged[i]) {
+            add(memberOfHanded(key, handed));
+            continue;
         }
+        Encoded &entry = *encoded.find(key);
+        if (entry.member.isEmpty())
+            entry.member = memberOfHanded(key, handed);
+        add(entry.member);
     }
-    out.append('}');
+    if (ok)
+        ok = put("}");
     // Records no longer saved leave the cache with this write.
     m_encoded = std::move(encoded);
-    return out;
+    return ok;
 }
 
 } // namespace oLib

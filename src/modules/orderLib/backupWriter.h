@@ -6,6 +6,7 @@
 // over a copy of the orders; nothing else crosses the threads.
 
 #include "modules/orderLib/record.h"
+#include "platform/files.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,7 +29,20 @@ namespace oLib {
 // that both threads may read it and a record that has not changed since
 // the last save is handed over again without another copy.
 using SharedRecord = std::shared_ptr<const OrderRecord>;
-using SharedRecords = std::vector<std::pair<QString, SharedRecord>>;
+// A record as it stood at a save: the shared record, and, when set, the
+// clock it had at the save in place of the shared record's own. A record
+// whose clock alone changed since the last save, as a running timer's does
+// every second, is handed over with its clock and without another copy.
+struct HandedRecord {
+    HandedRecord() = default;
+    HandedRecord(SharedRecord shared, std::optional<RecordClock> atSave = std::nullopt)
+        : record(std::move(shared)), clock(std::move(atSave))
+    {
+    }
+    SharedRecord record;
+    std::optional<RecordClock> clock;
+};
+using SharedRecords = std::vector<std::pair<QString, HandedRecord>>;
 
 // One state of the backup: the orders as they stood at the save, and where
 // and when to write them. `olderOrders`, when set, are kept in the file
@@ -50,9 +64,9 @@ struct BackupFailure {
 
 class BackupWriter {
 public:
-    // Writes `bytes` to `path` so that a reader never sees half a file;
-    // false with `error` set when it could not.
-    using WriteFile = std::function<bool(const QString &path, const QByteArray &bytes, QString *error)>;
+    // Writes the bytes `fill` gives to `path` so that a reader never sees
+    // half a file; false with `error` set when it could not.
+    using WriteFile = std::function<bool(const QString &path, const plat::FileFill &fill, QString *error)>;
 
     // `onFailure` runs on the thread that made the writer, some time after
     // a write failed; it collects the failures with takeFailures().
@@ -81,7 +95,8 @@ public:
 private:
     void run();
     void write(const BackupState &state, std::vector<BackupFailure> &failures);
-    QByteArray encode(const BackupState &state);
+    // Puts the orders file member by member; false once a put failed.
+    bool encode(const BackupState &state, const plat::FilePut &put);
 
     // Owned by the display thread: the records handed over last, each with
     // the number of the hand-over that last found it in the store.
@@ -94,10 +109,10 @@ private:
 
     // Owned by the worker: each record written, with its encoded member
     // once it was handed over unchanged, re-encoded only when another
-    // record was handed over under its key; and the members of the older
-    // orders, for the store they were encoded from.
+    // record or clock was handed over under its key; and the members of the
+    // older orders, for the store they were encoded from.
     struct Encoded {
-        SharedRecord record;
+        HandedRecord handed;
         QByteArray member; // "key":{...}, or empty
     };
     QHash<QString, Encoded> m_encoded;
