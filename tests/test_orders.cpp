@@ -712,6 +712,30 @@ TEST_F(OrderJsonTest, anEmptyTextStaysPresentAndIsNotAnAbsentOne)
     EXPECT_EQ(oLib::orderRecordFromJson(back), r);
 }
 
+// Copies of a text share it: taking it out of one copy, or setting one,
+// leaves every other copy as it was.
+TEST_F(OrderJsonTest, aTextSharedByCopiesStaysWithTheOthersWhenOneIsTakenOrSet)
+{
+    Text name(QStringLiteral("Grilled Dish"));
+    const Text kept = name;
+    Text other = name;
+    EXPECT_EQ(name.take(), QStringLiteral("Grilled Dish"));
+    EXPECT_FALSE(name.has_value());
+    EXPECT_EQ(kept, Text("Grilled Dish"));
+    other = QStringLiteral("Fries");
+    EXPECT_EQ(kept, Text("Grilled Dish"));
+    EXPECT_EQ(other, Text("Fries"));
+    Text alone = other;
+    other.reset();
+    EXPECT_EQ(alone.take(), QStringLiteral("Fries"));
+
+    const Text empty = QString();
+    ASSERT_TRUE(empty.has_value()) << "a present null string is an empty text";
+    EXPECT_FALSE(empty->isNull());
+    EXPECT_NE(empty, Text());
+    EXPECT_EQ(Text(std::optional<QString>()), Text());
+}
+
 TEST_F(OrderJsonTest, statusIsReadAsOneOfFourOrAsAnotherThatKeepsItsText)
 {
     struct Case {

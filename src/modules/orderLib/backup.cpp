@@ -1,6 +1,7 @@
 #include "modules/orderLib/backup.h"
 
 #include "modules/orderLib/backupWriter.h"
+#include "modules/orderLib/document.h"
 
 #include "app/dates.h"
 #include "app/reinit.h"
@@ -57,6 +58,8 @@ std::optional<QString> decodeBackup(OrderStore &out)
             return QStringLiteral("the entry \"%1\" is not an order").arg(it.key());
     }
     out = orderStoreFromJson(records);
+    for (auto &entry : out)
+        shareRepeatedTexts(entry.second);
     return std::nullopt;
 }
 

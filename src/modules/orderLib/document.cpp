@@ -4,7 +4,7 @@
 #include "modules/orderLib/orderLib.h"
 #include "modules/xmlsp.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <initializer_list>
 
@@ -197,17 +197,19 @@ public:
             m_texts.clear();
         QString own = text.take();
         own.squeeze();
-        m_texts.insert(own);
-        text = std::move(own);
+        text = own;
+        m_texts.insert(std::move(own), text);
     }
 
 private:
     static constexpr qsizetype kLongest = 48;
     static constexpr qsizetype kMostTexts = 4096;
-    QSet<QString> m_texts;
+    QHash<QString, OptionalText> m_texts;
 };
 
-void shareTexts(OrderRecord &r)
+} // namespace
+
+void shareRepeatedTexts(OrderRecord &r)
 {
     static TextPool pool;
     for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber, &r.eatinText, &r.eatinRecord, &r.locationText,
@@ -224,8 +226,6 @@ void shareTexts(OrderRecord &r)
     }
 }
 
-} // namespace
-
 void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
 {
     for (const auto &child : kpprint.children()) {
@@ -237,7 +237,7 @@ void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
         else if (tag == QLatin1String("TRAILER"))
             readTrailer(*child, record);
     }
-    shareTexts(record);
+    shareRepeatedTexts(record);
 }
 
 QString cleanInfoLine(const QString &line)

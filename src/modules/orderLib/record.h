@@ -25,68 +25,112 @@
 
 namespace oLib {
 
-// A text that may be absent, held in the room of one QString where a
-// std::optional would take a third more: absent is the null string, and a
-// present empty text is held as a non-null empty one. Read and set like a
-// std::optional<QString>; an absent text is not the same as "".
+// A text that may be absent, held in the room of one pointer: absent is no
+// box, and a present text sits in a box that copies share, so that a
+// record or an item with many absent or repeated texts stays small. Read
+// and set like a std::optional<QString>; an absent text is not the same as
+// "", and a present empty text reads as a non-null empty string. A box is
+// never changed once made, so copies may be read on any thread.
 class OptionalText {
 public:
     OptionalText() = default;
     OptionalText(std::nullopt_t) {}
-    OptionalText(const QString &text) : m_text(present(text)) {}
-    OptionalText(QString &&text) : m_text(present(std::move(text))) {}
-    OptionalText(const std::optional<QString> &text) : m_text(text ? present(*text) : QString()) {}
-    OptionalText(std::optional<QString> &&text) : m_text(text ? present(std::move(*text)) : QString()) {}
+    OptionalText(const QString &text) : m_box(Box::make(QString(text))) {}
+    OptionalText(QString &&text) : m_box(Box::make(std::move(text))) {}
+    OptionalText(const std::optional<QString> &text) : m_box(text ? Box::make(QString(*text)) : nullptr) {}
+    OptionalText(std::optional<QString> &&text) : m_box(text ? Box::make(std::move(*text)) : nullptr) {}
     template <class S, std::enable_if_t<std::is_convertible_v<S &&, QString> &&
                                             !std::is_same_v<std::decay_t<S>, QString> &&
                                             !std::is_same_v<std::decay_t<S>, OptionalText>,
                                         int> = 0>
-    OptionalText(S &&text) : m_text(present(QString(std::forward<S>(text))))
+    OptionalText(S &&text) : m_box(Box::make(QString(std::forward<S>(text))))
     {
     }
+    OptionalText(const OptionalText &other) noexcept : m_box(other.m_box)
+    {
+        if (m_box)
+            m_box->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    OptionalText(OptionalText &&other) noexcept : m_box(std::exchange(other.m_box, nullptr)) {}
+    OptionalText &operator=(const OptionalText &other) noexcept
+    {
+        OptionalText(other).swap(*this);
+        return *this;
+    }
+    OptionalText &operator=(OptionalText &&other) noexcept
+    {
+        OptionalText(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~OptionalText() { Box::release(m_box); }
+    void swap(OptionalText &other) noexcept { std::swap(m_box, other.m_box); }
 
-    bool has_value() const { return !m_text.isNull(); }
+    bool has_value() const { return m_box != nullptr; }
     explicit operator bool() const { return has_value(); }
     // Only while a text is present.
-    const QString &operator*() const { return m_text; }
-    const QString *operator->() const { return &m_text; }
+    const QString &operator*() const { return m_box->text; }
+    const QString *operator->() const { return &m_box->text; }
     const QString &value() const
     {
         if (!has_value())
             throw std::bad_optional_access();
-        return m_text;
+        return m_box->text;
     }
-    QString value_or(const QString &other) const { return has_value() ? m_text : other; }
-    void reset() { m_text = QString(); }
+    QString value_or(const QString &other) const { return has_value() ? m_box->text : other; }
+    void reset() { OptionalText().swap(*this); }
     // The text moved out; none is left.
-    QString take() { return std::exchange(m_text, QString()); }
+    QString take()
+    {
+        if (!m_box)
+            return QString();
+        QString text = m_box->refs.load(std::memory_order_acquire) == 1 ? std::move(m_box->text) : m_box->text;
+        reset();
+        return text;
+    }
     operator std::optional<QString>() const
     {
-        return has_value() ? std::optional<QString>(m_text) : std::nullopt;
+        return has_value() ? std::optional<QString>(m_box->text) : std::nullopt;
     }
+    // Whether both are one and the same box, or both absent.
+    bool shares(const OptionalText &other) const { return m_box == other.m_box; }
 
     // Qt holds the null and the empty string equal; these two are not.
     friend bool operator==(const OptionalText &a, const OptionalText &b)
     {
-        return a.has_value() == b.has_value() && a.m_text == b.m_text;
+        return a.m_box == b.m_box || (a.m_box && b.m_box && a.m_box->text == b.m_box->text);
     }
     friend bool operator==(const OptionalText &a, std::nullopt_t) { return !a.has_value(); }
     friend bool operator==(const OptionalText &a, const std::optional<QString> &b)
     {
-        return a.has_value() == b.has_value() && (!b || a.m_text == *b);
+        return a.has_value() == b.has_value() && (!b || a.m_box->text == *b);
     }
-    friend bool operator==(const OptionalText &a, const QString &b) { return a.has_value() && a.m_text == b; }
+    friend bool operator==(const OptionalText &a, const QString &b) { return a.has_value() && a.m_box->text == b; }
     template <class S, std::enable_if_t<std::is_convertible_v<const S &, QString> &&
                                             !std::is_same_v<S, QString> && !std::is_same_v<S, OptionalText>,
                                         int> = 0>
     friend bool operator==(const OptionalText &a, const S &b)
     {
-        return a.has_value() && a.m_text == QString(b);
+        return a.has_value() && a.m_box->text == QString(b);
     }
 
 private:
-    static QString present(QString text) { return text.isNull() ? QStringLiteral("") : std::move(text); }
-    QString m_text;
+    struct Box {
+        std::atomic<int> refs{1};
+        QString text;
+
+        static Box *make(QString text)
+        {
+            Box *box = new Box;
+            box->text = text.isNull() ? QStringLiteral("") : std::move(text);
+            return box;
+        }
+        static void release(Box *box)
+        {
+            if (box && box->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete box;
+        }
+    };
+    Box *m_box = nullptr;
 };
 
 // One line of an order: a main item, a condiment or a text message. Every
