@@ -55,17 +55,16 @@ SharedRecords BackupWriter::shareRecords(const OrderStore &store)
         // copied again even when they are equal, so that the two lists are
         // not both kept.
         if (!last.record || !last.record->items.shares(record.items) ||
-            !OrderRecord::equalApartFromClock(*last.record, record)) {
+            !OrderRecord::equalApartFromTimerValue(*last.record, record) ||
+            last.record->timerValue.has_value() != record.timerValue.has_value()) {
             auto copy = std::make_shared<OrderRecord>(record);
             copy->ticketObject.clear();
             last.record = std::move(copy);
             records.emplace_back(key, HandedRecord(last.record));
+        } else if (record.timerValue == last.record->timerValue) {
+            records.emplace_back(key, HandedRecord(last.record));
         } else {
-            RecordClock clock = clockOf(record);
-            if (clock == clockOf(*last.record))
-                records.emplace_back(key, HandedRecord(last.record));
-            else
-                records.emplace_back(key, HandedRecord(last.record, std::move(clock)));
+            records.emplace_back(key, HandedRecord(last.record, record.timerValue));
         }
         last.share = m_shares;
     }
@@ -155,11 +154,11 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
         return member;
     };
     auto memberOfHanded = [&memberOf](const QString &key, const HandedRecord &handed) {
-        if (!handed.clock)
+        if (!handed.timerValue)
             return memberOf(key, *handed.record);
         // A copy for the encoding alone, let go at once.
         OrderRecord atSave = *handed.record;
-        setClock(atSave, *handed.clock);
+        atSave.timerValue = handed.timerValue;
         return memberOf(key, atSave);
     };
     if (state.olderOrders != m_olderEncoded) {
@@ -182,8 +181,7 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
         const auto &[key, handed] = state.records[i];
         auto cached = m_encoded.find(key);
         Encoded entry{handed, {}};
-        if (cached != m_encoded.end() && cached->handed.record == handed.record &&
-            cached->handed.clock == handed.clock) {
+        if (cached != m_encoded.end() && cached->handed == handed) {
             entry.member = std::move(cached->member);
             unchanged[i] = 1;
         }

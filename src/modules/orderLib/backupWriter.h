@@ -30,17 +30,20 @@ namespace oLib {
 // the last save is handed over again without another copy.
 using SharedRecord = std::shared_ptr<const OrderRecord>;
 // A record as it stood at a save: the shared record, and, when set, the
-// clock it had at the save in place of the shared record's own. A record
-// whose clock alone changed since the last save, as a running timer's does
-// every second, is handed over with its clock and without another copy.
+// timer value it had at the save in place of the shared record's own. A
+// record whose timer value alone changed since the last save, as a running
+// timer's does every second, is handed over with that value and without
+// another copy.
 struct HandedRecord {
     HandedRecord() = default;
-    HandedRecord(SharedRecord shared, std::optional<RecordClock> atSave = std::nullopt)
-        : record(std::move(shared)), clock(std::move(atSave))
+    HandedRecord(SharedRecord shared, std::optional<qint64> timerValueAtSave = std::nullopt)
+        : record(std::move(shared)), timerValue(timerValueAtSave)
     {
     }
     SharedRecord record;
-    std::optional<RecordClock> clock;
+    std::optional<qint64> timerValue;
+
+    friend bool operator==(const HandedRecord &, const HandedRecord &) = default;
 };
 using SharedRecords = std::vector<std::pair<QString, HandedRecord>>;
 
@@ -109,7 +112,7 @@ private:
 
     // Owned by the worker: each record written, with its encoded member
     // once it was handed over unchanged, re-encoded only when another
-    // record or clock was handed over under its key; and the members of the
+    // record or timer value was handed over under its key; and the members of the
     // older orders, for the store they were encoded from.
     struct Encoded {
         HandedRecord handed;

@@ -414,14 +414,14 @@ OrderRecord orderRecordFromJson(const QJsonObject &o)
     return r;
 }
 
-bool OrderRecord::equalApartFromClock(const OrderRecord &a, const OrderRecord &b)
+bool OrderRecord::equalApartFromTimerValue(const OrderRecord &a, const OrderRecord &b)
 {
     auto fields = [](const OrderRecord &r) {
         return std::tie(r.checkNumber, r.orderType, r.orderNumber, r.covers, r.refText, r.tableNumber, r.checkText,
                         r.orderNumber2, r.eatinText, r.eatinRecord, r.locationText, r.wendaryRef, r.websaleID,
                         r.customerInfo, r.webshopInfo, r.items, r.clerk, r.machine, r.time, r.consec, r.orderStatus,
-                        r.modifier, r.receivedTime, r.ticketNumber, r.totalRows, r.ticketLength, r.maxTime,
-                        r.amberTime, r.wasPegged, r.timestamp);
+                        r.modifier, r.receivedTime, r.ticketNumber, r.totalRows, r.ticketLength, r.timer, r.maxTime,
+                        r.amberTime, r.timerColour, r.wasPegged, r.timestamp);
     };
     // The text of an Other status is part of it; of any other it is not.
     const bool sameStatus = a.orderStatus != OrderStatus::Other || a.otherStatus == b.otherStatus;
@@ -430,19 +430,7 @@ bool OrderRecord::equalApartFromClock(const OrderRecord &a, const OrderRecord &b
 
 bool OrderRecord::equalFields(const OrderRecord &a, const OrderRecord &b)
 {
-    return clockOf(a) == clockOf(b) && equalApartFromClock(a, b);
-}
-
-RecordClock clockOf(const OrderRecord &record)
-{
-    return RecordClock{record.timer, record.timerValue, record.timerColour};
-}
-
-void setClock(OrderRecord &record, const RecordClock &clock)
-{
-    record.timer = clock.timer;
-    record.timerValue = clock.timerValue;
-    record.timerColour = clock.timerColour;
+    return a.timerValue == b.timerValue && equalApartFromTimerValue(a, b);
 }
 
 OrderItems::OrderItems(std::vector<OrderItem> items)

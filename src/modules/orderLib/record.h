@@ -385,23 +385,13 @@ struct OrderRecord {
     QPointer<QGraphicsObject> ticketObject;
 
     friend bool operator==(const OrderRecord &a, const OrderRecord &b) { return equalFields(a, b); }
-    // Equal in every field but those of the clock (below).
-    static bool equalApartFromClock(const OrderRecord &a, const OrderRecord &b);
+    // Equal in every field but `timerValue`, which a running timer changes
+    // every second.
+    static bool equalApartFromTimerValue(const OrderRecord &a, const OrderRecord &b);
 
 private:
     static bool equalFields(const OrderRecord &a, const OrderRecord &b);
 };
-
-// The fields of a record that a running timer changes every second.
-struct RecordClock {
-    std::optional<OrderTimer> timer;
-    std::optional<qint64> timerValue;
-    std::optional<std::array<double, 4>> timerColour;
-
-    friend bool operator==(const RecordClock &, const RecordClock &) = default;
-};
-RecordClock clockOf(const OrderRecord &record);
-void setClock(OrderRecord &record, const RecordClock &clock);
 
 // The JSON forms. Absent fields are left out; a record read back has the
 // fields it was written with. The collection display gets no `timer`,
