@@ -174,19 +174,24 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
     // timer changes it every second, so its member would seldom be used
     // again. One handed over unchanged keeps the member it is encoded to.
     // The file is put member by member, so that it is never whole in memory.
-    QHash<QString, Encoded> encoded;
-    encoded.reserve(qsizetype(state.records.size()));
+    // The cache is updated in place.
+    const quint64 thisWrite = ++m_encodes;
     std::vector<char> unchanged(state.records.size(), 0);
     for (size_t i = 0; i < state.records.size(); ++i) {
         const auto &[key, handed] = state.records[i];
-        auto cached = m_encoded.find(key);
-        Encoded entry{handed, {}};
-        if (cached != m_encoded.end() && cached->handed == handed) {
-            entry.member = std::move(cached->member);
+        Encoded &entry = m_encoded[key];
+        if (entry.write == 0 || !(entry.handed == handed)) {
+            entry.handed = handed;
+            entry.member.clear();
+        } else {
             unchanged[i] = 1;
         }
-        encoded.insert(key, std::move(entry));
+        entry.write = thisWrite;
     }
+    auto inThisWrite = [this, thisWrite](const QString &key) {
+        const auto found = m_encoded.constFind(key);
+        return found != m_encoded.cend() && found->write == thisWrite;
+    };
 
     bool ok = put("{");
     bool first = true;
@@ -198,7 +203,7 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
         first = false;
     };
     for (const auto &[key, member] : m_olderMembers) {
-        if (ok && !encoded.contains(key))
+        if (ok && !inThisWrite(key))
             add(member);
     }
     for (size_t i = 0; ok && i < state.records.size(); ++i) {
@@ -207,7 +212,9 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
             add(memberOfHanded(key, handed));
             continue;
         }
-        Encoded &entry = *encoded.find(key);
+        // A hash's entries may move as it grows, so the entry is looked up
+        // again rather than kept from the pass above.
+        Encoded &entry = *m_encoded.find(key);
         if (entry.member.isEmpty())
             entry.member = memberOfHanded(key, handed);
         add(entry.member);
@@ -215,7 +222,7 @@ bool BackupWriter::encode(const BackupState &state, const plat::FilePut &put)
     if (ok)
         ok = put("}");
     // Records no longer saved leave the cache with this write.
-    m_encoded = std::move(encoded);
+    m_encoded.removeIf([thisWrite](const auto &entry) { return entry.value().write != thisWrite; });
     return ok;
 }
 

@@ -117,8 +117,10 @@ private:
     struct Encoded {
         HandedRecord handed;
         QByteArray member; // "key":{...}, or empty
+        quint64 write = 0; // the last write that held the record
     };
     QHash<QString, Encoded> m_encoded;
+    quint64 m_encodes = 0;
     std::shared_ptr<const OrderStore> m_olderEncoded;
     std::vector<std::pair<QString, QByteArray>> m_olderMembers;
 

@@ -150,11 +150,16 @@ struct OrderItem {
     OptionalText groupName;
     OptionalText catNum; // the kitchen-printer category
     OptionalText catName;
-    bool condiment = false;
     OptionalText itemNum;
     OptionalText fromListPLU;
     OptionalText setMenuRecord;
     OptionalText setMenuItem;
+    // Edit mark made on screen (the other is `hasPrinted`).
+    OptionalText highlightColor;
+
+    // The flags sit together after the texts, so that no padding comes
+    // between them.
+    bool condiment = false;
     std::optional<bool> textMessage;
 
     // Marks left by the arrangement of the items; written only when true.
@@ -163,8 +168,7 @@ struct OrderItem {
     bool hasChildren = false;
     bool isSetMenu = false;
 
-    // Edit marks made on screen.
-    OptionalText highlightColor;
+    // Edit mark made on screen.
     bool hasPrinted = false;
 
     // An item that carries both marks is a condiment.
