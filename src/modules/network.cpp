@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -169,18 +170,25 @@ void readConnection(quint64 serial, qint64 now)
         endConnection(serial, ReadEnd::Failed, QStringLiteral("connection lost"));
         return;
     }
-    QByteArray chunk = socket->readAll();
-    if (!chunk.isEmpty()) {
+    // What has arrived is read straight onto the end of the buffer and its
+    // line ends removed there: no chunk of the socket's own size is made
+    // for it, and the text is not copied again.
+    const qint64 available = socket->bytesAvailable();
+    if (available > 0) {
         c.lastDataMs = now;
-        c.received += chunk.size();
+        c.received += available;
         if (c.received > kMaxDocumentBytes) {
             endConnection(serial, ReadEnd::TooLarge,
                           QStringLiteral("order document larger than ")
                               + QString::number(kMaxDocumentBytes / (1024 * 1024)) + QStringLiteral(" MiB dropped"));
             return;
         }
-        chunk.removeIf([](char ch) { return ch == '\n' || ch == '\r'; });
-        c.soFar += chunk;
+        const qsizetype at = c.soFar.size();
+        c.soFar.resize(at + qsizetype(available));
+        const qint64 got = std::max<qint64>(0, socket->read(c.soFar.data() + at, available));
+        char *const begin = c.soFar.data() + at;
+        char *const end = std::remove_if(begin, begin + got, [](char ch) { return ch == '\n' || ch == '\r'; });
+        c.soFar.truncate(at + qsizetype(end - begin));
     }
     if (socket->state() == QAbstractSocket::ConnectedState) {
         if (now - c.lastDataMs >= kSilenceMs)
