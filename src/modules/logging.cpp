@@ -111,11 +111,23 @@ void lprintParts(const QStringList &parts)
         stamp = formatDate(QStringLiteral("%x %X"), now) + QStringLiteral("     ");
         stampSecond = now;
     }
-    QString console = QStringLiteral("[L] ");
-    QString entry = stamp;
+    // An order's whole document is logged as one part: both lines are made
+    // at their final size, each part copied once into each.
+    qsizetype length = 0;
+    for (const QString &p : parts)
+        length += 1 + p.size();
+    const QLatin1StringView head("[L] ");
+    QString console;
+    console.reserve(head.size() + length);
+    console += head;
+    QString entry;
+    entry.reserve(stamp.size() + length);
+    entry += stamp;
     for (const QString &p : parts) {
-        console += QLatin1Char('\t') + p;
-        entry += QLatin1Char(' ') + p;
+        console += QLatin1Char('\t');
+        console += p;
+        entry += QLatin1Char(' ');
+        entry += p;
     }
     toConsole(console);
     G.PTDEBUGLOG.append(entry);
