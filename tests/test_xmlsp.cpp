@@ -266,6 +266,45 @@ TEST(XmlParseStructure, nestedChildrenStandInDocumentOrder)
     EXPECT_NE(r->child(u"c"_s)->child(u"y"_s), nullptr);
 }
 
+// Far more distinct tag and attribute names than a till's documents hold,
+// in sibling elements of one depth: each element keeps its own children,
+// and every one is found by its tag and its attribute by its name.
+TEST(XmlParseStructure, manyDistinctNamesInSiblingElementsAreEachFound)
+{
+    constexpr int kNames = 150;
+    QString text = u"<r>"_s;
+    for (const char *element : {"a", "b"}) {
+        text += u'<' + QString::fromLatin1(element) + u'>';
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < kNames; ++i)
+                text += u"<t%1 k%1=\"%2%3\"/>"_s.arg(i).arg(QString::fromLatin1(element)).arg(round);
+        text += u"</"_s + QString::fromLatin1(element) + u'>';
+    }
+    text += u"</r>"_s;
+
+    const auto root = parse(text);
+    const xml::XmlNode *r = root->child(u"r"_s);
+    ASSERT_NE(r, nullptr);
+    for (const char *element : {"a", "b"}) {
+        const QString e = QString::fromLatin1(element);
+        const xml::XmlNode *node = r->child(e);
+        ASSERT_NE(node, nullptr) << element;
+        EXPECT_EQ(node->numChildren(), 2 * kNames) << element;
+        for (int i = 0; i < kNames; ++i) {
+            const QString tag = u"t%1"_s.arg(i);
+            const QString key = u"k%1"_s.arg(i);
+            ASSERT_TRUE(node->childIsList(tag)) << element << " " << i;
+            const std::vector<xml::XmlNode *> both = node->childList(tag);
+            ASSERT_EQ(both.size(), 2u) << element << " " << i;
+            EXPECT_EQ(both[0]->name(), tag);
+            EXPECT_EQ(both[0]->attribute(key), e + u'0') << element << " " << i;
+            EXPECT_EQ(both[1]->attribute(key), e + u'1') << element << " " << i;
+            EXPECT_EQ(node->child(tag), both[0]);
+            EXPECT_EQ(both[0]->attribute(u"k%1"_s.arg(i + 1)), std::nullopt);
+        }
+    }
+}
+
 TEST(XmlParseStructure, tagNameEndsAtHyphen)
 {
     const auto root = parse(u"<my-tag x=\"1\">v</my-tag>"_s);

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <array>
+
 namespace xml {
 
 namespace {
@@ -209,26 +212,51 @@ QString decodeText(const QString &text)
     return replaceNamedEntities(out);
 }
 
-void addAttributes(XmlNode &node, QStringView attributeText)
+// Tag and attribute names repeat throughout a document; each distinct name
+// is made once per document and shared by every node that carries it. The
+// pool is a small table by length and first and last letters; a name whose
+// slot is taken by another is made afresh, so a document of ever new names
+// costs no more than before.
+class NamePool {
+public:
+    QString intern(QStringView name)
+    {
+        if (name.isEmpty())
+            return QString();
+        const size_t slot = (size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode()) % kSlots;
+        QString &known = m_names[slot];
+        if (known.size() == name.size() && QStringView(known) == name)
+            return known;
+        QString made = name.toString();
+        if (known.isNull())
+            known = made;
+        return made;
+    }
+
+private:
+    static constexpr size_t kSlots = 61;
+    std::array<QString, kSlots> m_names;
+};
+
+void addAttributes(XmlNode &node, QStringView attributeText, NamePool &names)
 {
     if (!attributeText.contains(u'='))
         return;
     scanAttributes(attributeText, [&](QStringView name, QStringView value) {
-        node.addProperty(name.toString(), decodeText(value.toString()));
+        node.addProperty(names.intern(name), decodeText(value.toString()));
     });
 }
 
+// An element whose closing tag has not come yet. Its children are gathered
+// here and handed to the node when it closes, so that each node's lists are
+// made once at their final size; the gathering list keeps its room for the
+// next element opened at the same depth.
 struct OpenElement {
     std::shared_ptr<XmlNode> node;
     QString text;
     bool hasText = false;
+    std::vector<std::shared_ptr<XmlNode>> children;
 };
-
-void closeElement(OpenElement &element)
-{
-    if (element.hasText)
-        element.node->setValue(std::move(element.text));
-}
 
 } // namespace
 
@@ -281,17 +309,39 @@ void XmlNode::addChild(std::shared_ptr<XmlNode> child)
         return;
     XmlNode *node = child.get();
     m_children.push_back(std::move(child));
-    const qsizetype found = findEntry(node->name());
+    fileChild(node);
+}
+
+void XmlNode::adoptChildren(std::vector<std::shared_ptr<XmlNode>> &children)
+{
+    if (children.empty())
+        return;
+    m_children.reserve(m_children.size() + children.size());
+    // Most elements have a handful of distinct child tags; a long list of
+    // one repeated tag must not leave room for as many entries.
+    if (m_tagEntries.empty())
+        m_tagEntries.reserve(std::min(children.size(), kIndexedTagCount));
+    for (std::shared_ptr<XmlNode> &child : children) {
+        XmlNode *node = child.get();
+        m_children.push_back(std::move(child));
+        fileChild(node);
+    }
+    children.clear();
+}
+
+void XmlNode::fileChild(XmlNode *node)
+{
+    const qsizetype found = findEntry(node->m_name);
     if (found >= 0) {
         m_tagEntries[found].more.push_back(node);
         return;
     }
-    m_tagEntries.push_back({node->name(), node, {}});
+    m_tagEntries.push_back({node->m_name, node, {}});
     if (m_tagEntries.size() == kIndexedTagCount) {
         for (qsizetype i = 0; i < qsizetype(m_tagEntries.size()); ++i)
             m_tagIndex.insert(m_tagEntries[i].tag, i);
     } else if (m_tagEntries.size() > kIndexedTagCount) {
-        m_tagIndex.insert(node->name(), qsizetype(m_tagEntries.size()) - 1);
+        m_tagIndex.insert(node->m_name, qsizetype(m_tagEntries.size()) - 1);
     }
 }
 
@@ -403,15 +453,37 @@ QString XmlParser::FromXmlString(const QString &text) const
 
 void XmlParser::ParseArgs(XmlNode &node, const QString &attributeText) const
 {
-    addAttributes(node, attributeText);
+    NamePool names;
+    addAttributes(node, attributeText, names);
 }
 
 std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
 {
     const QStringView view(text);
     const qsizetype n = text.size();
-    std::vector<OpenElement> open;
-    open.push_back({newNode(), {}, false});
+    NamePool names;
+    // open[0 .. depth] are the open elements, open[0] the root. Entries
+    // beyond depth are kept for the room of their lists.
+    std::vector<OpenElement> open(1);
+    open[0].node = newNode();
+    size_t depth = 0;
+
+    const auto makeNode = [&](QStringView name, QStringView attributeText) {
+        auto node = std::make_shared<XmlNode>(names.intern(name));
+        if (attributeText.contains(u'=')) {
+            node->m_properties.reserve(size_t(attributeText.count(u'=')));
+            addAttributes(*node, attributeText, names);
+        }
+        return node;
+    };
+    const auto close = [](OpenElement &element) {
+        element.node->adoptChildren(element.children);
+        if (element.hasText)
+            element.node->setValue(std::move(element.text));
+        element.text = QString();
+        element.hasText = false;
+        return std::move(element.node);
+    };
 
     qsizetype pos = 0;
     qsizetype lt = text.indexOf(u'<', pos);
@@ -438,7 +510,7 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
 
         const QStringView run = view.mid(pos, lt - pos);
         if (!run.isEmpty() && !isBlankOnly(run)) {
-            OpenElement &innermost = open.back();
+            OpenElement &innermost = open[depth];
             if (innermost.hasText)
                 innermost.text += decodeText(run.toString());
             else
@@ -447,34 +519,32 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
         }
 
         if (empty) {
-            auto node = newNode(name.toString());
-            addAttributes(*node, attributeText);
-            open.back().node->addChild(std::move(node));
+            open[depth].children.push_back(makeNode(name, attributeText));
         } else if (!closing) {
-            auto node = newNode(name.toString());
-            addAttributes(*node, attributeText);
-            open.push_back({std::move(node), {}, false});
+            auto node = makeNode(name, attributeText);
+            if (++depth == open.size())
+                open.emplace_back();
+            open[depth].node = std::move(node);
         } else {
-            OpenElement popped = std::move(open.back());
-            open.pop_back();
-            if (open.empty())
+            if (depth == 0)
                 throw XmlError(QStringLiteral("XmlParser: nothing to close with ") + name.toString());
-            if (popped.node->name() != name) {
-                throw XmlError(QStringLiteral("XmlParser: trying to close ") + popped.node->name()
+            OpenElement &innermost = open[depth];
+            if (QStringView(innermost.node->m_name) != name) {
+                throw XmlError(QStringLiteral("XmlParser: trying to close ") + innermost.node->m_name
                                + QStringLiteral(" with ") + name.toString());
             }
-            closeElement(popped);
-            open.back().node->addChild(std::move(popped.node));
+            std::shared_ptr<XmlNode> closed = close(innermost);
+            --depth;
+            open[depth].children.push_back(std::move(closed));
         }
 
         pos = gt + 1;
         lt = text.indexOf(u'<', pos);
     }
 
-    if (open.size() > 1)
-        throw XmlError(QStringLiteral("XmlParser: unclosed ") + open.back().node->name());
-    closeElement(open.front());
-    return std::move(open.front().node);
+    if (depth > 0)
+        throw XmlError(QStringLiteral("XmlParser: unclosed ") + open[depth].node->m_name);
+    return close(open[0]);
 }
 
 std::shared_ptr<XmlNode> XmlParser::loadFile(const QString &fileName, const QString &directory) const

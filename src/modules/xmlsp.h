@@ -67,6 +67,12 @@ public:
     bool attributeIsList(const QString &name) const;
 
 private:
+    friend class XmlParser;
+    // Appends children, each filed under its name, with room made for all of
+    // them at once.
+    void adoptChildren(std::vector<std::shared_ptr<XmlNode>> &children);
+    void fileChild(XmlNode *node);
+
     // The children filed under one tag. The pointers point into m_children,
     // which only ever grows while the node lives.
     struct TagEntry {
