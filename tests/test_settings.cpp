@@ -358,6 +358,52 @@ TEST_F(SettingsSharedStateTest, builtInSettingsDeriveFromTheTables)
     EXPECT_EQ(G.config.json(), G.defaults.json());
 }
 
+// A setting read again after any change reads as changed: writing it,
+// writing one member of its record, removing it, writing a value of another
+// kind; and a copy of the settings goes its own way.
+TEST_F(SettingsTest, aSettingReadAfterAChangeReadsAsChanged)
+{
+    Config &c = G.config;
+    const QString volume = QStringLiteral("soundVolume");
+    const QString sort = QStringLiteral("sortByCat");
+    const QString board = QStringLiteral("pegBoard");
+
+    c.set(volume, 40);
+    c.set(sort, false);
+    EXPECT_EQ(c.number(volume), 40);
+    EXPECT_FALSE(c.boolean(sort));
+
+    c.set(volume, 70);
+    c.set(sort, true);
+    EXPECT_EQ(c.number(volume), 70);
+    EXPECT_EQ(c.integer(volume), 70);
+    EXPECT_TRUE(c.boolean(sort));
+
+    const QJsonObject before = c.object(board);
+    c.setMember(board, QStringLiteral("rows"), 7);
+    EXPECT_EQ(c.object(board).value(QStringLiteral("rows")).toDouble(), 7);
+    EXPECT_EQ(c.member(board, QStringLiteral("rows")).toDouble(), 7);
+
+    const Config copy = c;
+    c.set(volume, 15);
+    EXPECT_EQ(c.number(volume), 15);
+    EXPECT_EQ(copy.number(volume), 70);
+
+    c.remove(volume);
+    EXPECT_EQ(c.number(volume), settings::builtIn(volume).toDouble());
+
+    G.PTDEBUGLOG.clear();
+    c.set(sort, QStringLiteral("yes"));
+    EXPECT_EQ(c.boolean(sort), settings::builtIn(sort).toBool());
+    EXPECT_EQ(c.boolean(sort), settings::builtIn(sort).toBool());
+    EXPECT_EQ(G.PTDEBUGLOG.filter(QStringLiteral("WARNING: setting sortByCat has the wrong kind")).size(), 1);
+    c.set(sort, true);
+    EXPECT_TRUE(c.boolean(sort));
+
+    c.set(board, before);
+    EXPECT_EQ(c.object(board), before);
+}
+
 // A choice number read from a settings file outside its list (or not a whole
 // number) counts as its built-in choice; the toolbar's side follows it.
 TEST_F(SettingsTest, aChoiceNumberOutsideItsListIsItsBuiltInChoice)

@@ -8,14 +8,19 @@
 
 QJsonValue Config::read(const QString &key, settings::Kind kind) const
 {
+    const auto stored = m_reads.constFind(key);
+    if (stored != m_reads.cend() && stored->kind == kind)
+        return stored->value;
     const QJsonValue v = m_obj.value(key);
     const settings::Row *row = settings::rowFor(key, kind);
     if (!row)
         return v;
     if (v.isUndefined() || v.isNull())
         return row->builtIn();
-    if (settings::kindOf(v) == kind)
+    if (settings::kindOf(v) == kind) {
+        m_reads.insert(key, {kind, v});
         return v;
+    }
     return wrongKind(key, row->builtIn());
 }
 
@@ -82,12 +87,14 @@ void Config::fillIn(const QString &key)
 void Config::set(const QString &key, const QJsonValue &v)
 {
     m_obj.insert(key, v);
+    m_reads.remove(key);
     forgetWarnings(key);
 }
 
 void Config::remove(const QString &key)
 {
     m_obj.remove(key);
+    m_reads.remove(key);
     forgetWarnings(key);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
@@ -67,6 +68,14 @@ private:
 
     QJsonObject m_obj;
     mutable QSet<QString> m_warned; // keys warned of a wrong kind or a value outside their list
+    // Values read from m_obj in their registered kind, by key, so that a key
+    // read on every order costs no search of the record. A key leaves when
+    // it is written or removed. Read and changed on the display thread only.
+    struct StoredRead {
+        settings::Kind kind;
+        QJsonValue value;
+    };
+    mutable QHash<QString, StoredRead> m_reads;
 };
 
 namespace settings {
