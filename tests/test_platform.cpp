@@ -8,9 +8,12 @@
 #include "support/fixture.h"
 #include "support/heldWrites.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QGraphicsScene>
 
@@ -224,6 +227,83 @@ TEST_F(DisplayTest, guardedPointerSeesDestroyedGroup)
     QPointer<plat::Group> p = new plat::Group(plat::stage().screenLayer());
     plat::destroyItem(p.data());
     EXPECT_TRUE(p.isNull());
+}
+
+// Images of one file share their pixels, so a file replaced on disk must
+// still show its new content in every image made after the replacement, and
+// a tint must be made from that content, not kept from the old one.
+TEST_F(DisplayTest, imagesOfAReplacedFileShowItsNewContentTintedOrNot)
+{
+    plat::stage().setContentSize(480, 320);
+    const QString path = docsDir() + QStringLiteral("/picture.png");
+    auto solid = [](const QColor &c) {
+        QImage img(8, 8, QImage::Format_ARGB32);
+        img.fill(c);
+        return img;
+    };
+    auto pngBytes = [](const QImage &img) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QColor tint = plat::rgbF(0.5, 0.5, 0.5);
+    int column = 0;
+    // A plain and a tinted image of the file as it stands, side by side.
+    auto showFile = [&] {
+        const double x = 10 + 60 * column++;
+        auto *plain = new plat::ImageItem(path, 20, 20, plat::stage().screenLayer());
+        plain->setPos(x, 10);
+        auto *tinted = new plat::ImageItem(path, 20, 20, plat::stage().screenLayer());
+        tinted->setPos(x + 25, 10);
+        tinted->setTint(tint);
+        const QImage shot = renderStage(QSize(480, 320));
+        return std::pair{colourAtContent(shot, {x + 10, 20}), colourAtContent(shot, {x + 35, 20})};
+    };
+    auto halved = [](const QColor &c) { return QColor(c.red() / 2, c.green() / 2, c.blue() / 2); };
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+
+    ASSERT_TRUE(solid(red).save(path));
+    auto [plain, tinted] = showFile();
+    EXPECT_TRUE(near(plain, red, 4)) << plain.name().toStdString();
+    EXPECT_TRUE(near(tinted, halved(red), 4)) << tinted.name().toStdString();
+    std::tie(plain, tinted) = showFile();
+    EXPECT_TRUE(near(plain, red, 4)) << "a second image of the unchanged file";
+    EXPECT_TRUE(near(tinted, halved(red), 4));
+
+    // Replaced through the file functions within one tick of the file clock:
+    // same size, same time stamp.
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    ASSERT_EQ(pngBytes(solid(blue)).size(), QFileInfo(path).size());
+    ASSERT_TRUE(plat::writeFileAtomic(path, pngBytes(solid(blue))));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    std::tie(plain, tinted) = showFile();
+    EXPECT_TRUE(near(plain, blue, 4)) << plain.name().toStdString();
+    EXPECT_TRUE(near(tinted, halved(blue), 4)) << tinted.name().toStdString();
+
+    // Replaced behind the program's back: a new time stamp tells.
+    ASSERT_TRUE(solid(green).save(path));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    std::tie(plain, tinted) = showFile();
+    EXPECT_TRUE(near(plain, green, 4)) << plain.name().toStdString();
+    EXPECT_TRUE(near(tinted, halved(green), 4)) << tinted.name().toStdString();
+
+    // Removed: an image of it is empty, and one made after the file is back
+    // shows the file again.
+    ASSERT_TRUE(plat::removeFile(path));
+    EXPECT_TRUE(plat::ImageItem(path, 20, 20).isNull());
+    ASSERT_TRUE(plat::writeFileAtomic(path, pngBytes(solid(red))));
+    std::tie(plain, tinted) = showFile();
+    EXPECT_TRUE(near(plain, red, 4)) << plain.name().toStdString();
 }
 
 class SceneProbe : public plat::Scene {

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QHash>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 
 #include <vector>
@@ -396,11 +398,118 @@ void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
     p->restore();
 }
 
+namespace {
+
+// Decoded images are shared between the items that show them: a ticket's
+// icon would otherwise hold a decoded copy, and a tinted one, of its own.
+// An entry is used only while its file keeps the time stamp and size it was
+// read with; the file functions also forget a file they replace or remove,
+// as a replacement can land within the same tick of the file clock.
+class ImageCache {
+public:
+    QImage load(const QString &path)
+    {
+        const QFileInfo fi(path);
+        const Stamp stamp{fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1, fi.exists() ? fi.size() : -1};
+        const QString key = QDir::cleanPath(path);
+        const QMutexLocker lock(&m_mutex);
+        if (const auto it = m_entries.constFind(key); it != m_entries.constEnd() && it->stamp == stamp)
+            return it->image;
+        Entry e;
+        e.stamp = stamp;
+        e.image.load(path);
+        if (e.image.isNull()) {
+            m_entries.remove(key);
+            return e.image;
+        }
+        dropUnused();
+        m_entries.insert(key, e);
+        return e.image;
+    }
+
+    // The image multiplied by the colour, kept with the decoded one it came
+    // from while that one is still the file's.
+    QImage tinted(const QString &path, const QImage &image, const QColor &c)
+    {
+        const QString key = QDir::cleanPath(path);
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end() || it->image.cacheKey() != image.cacheKey())
+            return tint(image, c);
+        const quint64 colour = c.rgba64();
+        if (const auto t = it->tints.constFind(colour); t != it->tints.constEnd())
+            return *t;
+        const QImage made = tint(image, c);
+        it->tints.insert(colour, made);
+        return made;
+    }
+
+    void forget(const QString &path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_entries.remove(QDir::cleanPath(path));
+    }
+
+    static QImage tint(const QImage &image, const QColor &c)
+    {
+        QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(out.rect(), c);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, image);
+        return out;
+    }
+
+private:
+    struct Stamp {
+        qint64 modified;
+        qint64 size;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        QImage image;
+        QHash<quint64, QImage> tints;
+    };
+
+    // Images no item shows any more go once the cache holds more than a few,
+    // so a large picture shown once is not kept for good.
+    void dropUnused()
+    {
+        constexpr qsizetype kKeepAlways = 16;
+        if (m_entries.size() < kKeepAlways)
+            return;
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            bool used = !it->image.isDetached();
+            for (const QImage &t : std::as_const(it->tints))
+                used = used || !t.isDetached();
+            it = used ? std::next(it) : m_entries.erase(it);
+        }
+    }
+
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
+
+ImageCache &imageCache()
+{
+    static ImageCache cache;
+    return cache;
+}
+
+} // namespace
+
+void forgetImageFile(const QString &path)
+{
+    imageCache().forget(path);
+}
+
 ImageItem::ImageItem(const QString &path, double w, double h, QGraphicsItem *parent)
     : m_source(pickVariant(path, g_displayScale)), m_w(w), m_h(h)
 {
     setParentItem(parent);
-    m_image.load(m_source);
+    m_image = imageCache().load(m_source);
     if (m_image.isNull())
         warn(QStringLiteral("WARNING: image not found: %1").arg(path));
 }
@@ -422,12 +531,7 @@ void ImageItem::setTint(const QColor &c)
 {
     if (m_image.isNull())
         return;
-    m_tinted = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&m_tinted);
-    p.setCompositionMode(QPainter::CompositionMode_Multiply);
-    p.fillRect(m_tinted.rect(), c);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, m_image);
+    m_tinted = m_source.isEmpty() ? ImageCache::tint(m_image, c) : imageCache().tinted(m_source, m_image, c);
     update();
 }
 

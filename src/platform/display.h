@@ -196,6 +196,11 @@ private:
     double m_w, m_h;
 };
 
+// Drops what the images read from `path` keep shared, so that the next image
+// of it reads the file again. The file functions call it for every file they
+// replace or remove; any thread may.
+void forgetImageFile(const QString &path);
+
 // Places an item so that the point at `anchor` (fractions of its bounding
 // rect, (0,0) top left, (0.5,0.5) centre) lands on `pos` of its parent.
 void placeAnchored(QGraphicsItem *item, QPointF pos, QPointF anchor);

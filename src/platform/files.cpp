@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/display.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -347,6 +349,7 @@ bool writeFileAtomicInPieces(const QString &path, const FileFill &fill, QString 
     }
     if (ownerOnly)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    forgetImageFile(path);
     return true;
 }
 
@@ -382,7 +385,9 @@ bool removeFile(const QString &path)
 {
     if (writerSlot())
         writerSlot()->waitFor(path);
-    return QFile::remove(path);
+    const bool removed = QFile::remove(path);
+    forgetImageFile(path);
+    return removed;
 }
 
 bool fileExists(const QString &path)
