@@ -786,11 +786,7 @@ TEST_F(TicketTest, previewTicketUsesTheSampleTextsAndNoGrid)
     EXPECT_FALSE(t->timertxt);
     EXPECT_FALSE(t->orderScrollView);
     EXPECT_EQ(t->footerGroup->background, nullptr);
-    QStringList footer;
-    for (QGraphicsItem *child : t->footerGroup->childItems())
-        if (auto *text = dynamic_cast<plat::TextItem *>(child))
-            footer << text->text();
-    EXPECT_EQ(footer, QStringList({"The Boss", "#1", "12345"}));
+    EXPECT_EQ(t->footerGroup->labels(), QStringList({"The Boss", "#1", "12345"}));
     EXPECT_TRUE(logged("Creating FAKE ticket!!!"));
     delete t;
 }
@@ -818,9 +814,8 @@ TEST_F(TicketTest, footerColourFromTheMachineAndItsContrast)
     OrderRecord *r = arrive(orderFile("simple.xml"));
     oLib::TicketFooter *footer = ticketOf(r)->footerGroup;
     EXPECT_EQ(footer->background->fillColor(), hex("000080"));
-    auto *clerk = dynamic_cast<plat::TextItem *>(findTextItem("Marta"));
-    ASSERT_NE(clerk, nullptr);
-    EXPECT_EQ(clerk->color(), QColor(Qt::white));
+    EXPECT_EQ(findTextItem("Marta"), footer);
+    EXPECT_EQ(footer->labelColor(), QColor(Qt::white));
 
     OrderRecord *other = arrive(orderFile("eat-in.xml")); // TILL 1 has no colour
     EXPECT_EQ(ticketOf(other)->footerGroup->background->fillColor(), G.themeColors[1].color());

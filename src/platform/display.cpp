@@ -166,7 +166,7 @@ void Group::setChildrenBounds(const QRectF &rect)
 // contents; it paints nothing itself all the same.
 void Group::updateShapeFlags()
 {
-    setFlag(ItemHasNoContents, m_clip.isEmpty() && m_bounds.isEmpty());
+    setFlag(ItemHasNoContents, !m_drawsItself && m_clip.isEmpty() && m_bounds.isEmpty());
     setFlag(ItemClipsChildrenToShape, !m_clip.isEmpty());
     setFlag(ItemContainsChildrenInShape, m_clip.isEmpty() && !m_bounds.isEmpty());
 }
@@ -383,19 +383,84 @@ void TextItem::relayout()
     update();
 }
 
-void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+namespace {
+
+// Draws a text laid out in `box` (content units, at the painter's origin).
+void paintText(QPainter *p, const QString &text, const QFont &scaled, const QColor &color, int flags, QSizeF box)
 {
     p->save();
     p->setRenderHint(QPainter::TextAntialiasing);
     p->scale(1.0 / kFontScale, 1.0 / kFontScale);
-    p->setFont(scaledFont());
-    p->setPen(m_color);
+    p->setFont(scaled);
+    p->setPen(color);
+    p->drawText(QRectF(0, 0, box.width() * kFontScale, box.height() * kFontScale), flags | Qt::AlignTop, text);
+    p->restore();
+}
+
+} // namespace
+
+void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
     int flags = m_align == Align::Left ? Qt::AlignLeft : m_align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     if (m_wrap > 0)
         flags |= Qt::TextWordWrap;
-    const QRectF box(0, 0, m_box.width() * kFontScale, m_box.height() * kFontScale);
-    p->drawText(box, flags | Qt::AlignTop, m_text);
-    p->restore();
+    paintText(p, m_text, scaledFont(), m_color, flags, m_box.size());
+}
+
+LabelGroup::LabelGroup(QGraphicsItem *parent) : Group(parent)
+{
+    m_drawsItself = true;
+    updateShapeFlags();
+}
+
+void LabelGroup::setLabelFont(double size, bool bold)
+{
+    m_size = qMax(1.0, size);
+    m_bold = bold;
+}
+
+void LabelGroup::setLabelColor(const QColor &c)
+{
+    m_color = c;
+    update();
+}
+
+QRectF LabelGroup::addLabel(const QString &text, QPointF pos, QPointF anchor)
+{
+    const QSizeF r = measured(text, m_size, m_bold, 0);
+    const QSizeF size(r.width() / kFontScale, r.height() / kFontScale);
+    const QRectF box(pos - QPointF(size.width() * anchor.x(), size.height() * anchor.y()), size);
+    prepareGeometryChange();
+    m_labels.push_back(Label{text, box});
+    m_labels.shrink_to_fit();
+    m_labelBounds |= box;
+    return box;
+}
+
+QStringList LabelGroup::labels() const
+{
+    QStringList out;
+    for (const Label &l : m_labels)
+        out << l.text;
+    return out;
+}
+
+QRectF LabelGroup::boundingRect() const
+{
+    return Group::boundingRect() | m_labelBounds;
+}
+
+void LabelGroup::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_labels.empty())
+        return;
+    const QFont font = scaledFontFor(m_size, m_bold);
+    for (const Label &l : m_labels) {
+        p->save();
+        p->translate(l.box.topLeft());
+        paintText(p, l.text, font, m_color, Qt::AlignLeft, l.box.size());
+        p->restore();
+    }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QGraphicsSceneMouseEvent;
 
@@ -95,8 +96,12 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 
-private:
+protected:
     void updateShapeFlags();
+    // Set by a group that paints something itself.
+    bool m_drawsItself = false;
+
+private:
     QRectF m_clip;
     QRectF m_bounds;
 };
@@ -167,6 +172,36 @@ private:
     double m_wrap = 0;
     Align m_align = Align::Left;
     QRectF m_box;
+};
+
+// A group that also draws a few one-line texts of one size and colour
+// itself, each as a TextItem would, without an item of its own: the labels
+// of a band that takes no touches. The texts lie above the children that
+// stack behind the group (ItemStacksBehindParent) and below the others.
+class LabelGroup : public Group {
+    Q_OBJECT
+public:
+    explicit LabelGroup(QGraphicsItem *parent = nullptr);
+    void setLabelFont(double size, bool bold = false);
+    void setLabelColor(const QColor &c);
+    QColor labelColor() const { return m_color; }
+    // Adds a text so that the point at `anchor` (fractions of its box, as
+    // placeAnchored takes them) lands on `pos`; returns where its box lies.
+    QRectF addLabel(const QString &text, QPointF pos, QPointF anchor);
+    QStringList labels() const;
+    QRectF boundingRect() const override;
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
+
+private:
+    struct Label {
+        QString text;
+        QRectF box;
+    };
+    std::vector<Label> m_labels;
+    QRectF m_labelBounds;
+    double m_size = 1;
+    bool m_bold = false;
+    QColor m_color = Qt::white;
 };
 
 // An image from a file, drawn into a rectangle of content units. A "@2x" or

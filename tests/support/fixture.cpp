@@ -247,12 +247,14 @@ QGraphicsItem *findTextItem(const QString &text)
 {
     for (QGraphicsItem *i : plat::stage().scene()->items()) {
         auto *t = dynamic_cast<plat::TextItem *>(i);
-        if (t && t->text() == text && visibleInTree(t)) {
+        auto *labels = dynamic_cast<plat::LabelGroup *>(i);
+        const bool drawn = t ? t->text() == text : labels && labels->labels().contains(text);
+        if (drawn && visibleInTree(i)) {
             bool shown = true;
-            for (QGraphicsItem *p = t->parentItem(); p; p = p->parentItem())
+            for (QGraphicsItem *p = i->parentItem(); p; p = p->parentItem())
                 shown = shown && visibleInTree(p);
             if (shown)
-                return t;
+                return i;
         }
     }
     return nullptr;

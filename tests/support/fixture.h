@@ -126,8 +126,10 @@ QImage renderStage(QSize px);
 QString saveScreen(const QImage &img, const QString &name);
 // The colour at a point given in content units, for a window of the image's size.
 QColor colourAtContent(const QImage &img, QPointF contentPoint);
-// True when a text item showing `text` (exactly) is visible on the stage.
+// True when a text item showing `text` (exactly), or a group that draws it
+// as one of its labels, is visible on the stage.
 bool stageShowsText(const QString &text);
+// That item: a plat::TextItem, or the plat::LabelGroup that draws the text.
 QGraphicsItem *findTextItem(const QString &text);
 // A rough colour match, for antialiased pixels.
 bool near(const QColor &a, const QColor &b, int tolerance = 12);

@@ -352,24 +352,20 @@ TicketFooter *createTicketFooter(const TicketFooterParams &p)
         plat::setObjectName(bg, QStringLiteral("Ticket Footer Background"));
         bg->setFill(fill);
         bg->setStroke(Qt::transparent, 0);
+        // Below the texts, which the footer draws itself.
+        bg->setFlag(QGraphicsItem::ItemStacksBehindParent);
         footer->background = bg;
     }
 
-    auto makeText = [&](const QString &text) {
-        auto *t = new plat::TextItem(text, fs, footer);
-        plat::setObjectType(t, QStringLiteral("DISPLAY TEXT"));
-        t->setColor(ink);
-        return t;
-    };
+    footer->setLabelFont(fs);
+    footer->setLabelColor(ink);
     if (!twoLines) {
         double x = X + 5;
         const double y = Y + L - fs;
         for (const Shown &t : texts) {
             if (!t.on)
                 continue;
-            plat::TextItem *item = makeText(t.text);
-            plat::placeAnchored(item, QPointF(x, y), QPointF(0, 0.5));
-            x += item->width() + fs;
+            x += footer->addLabel(t.text, QPointF(x, y), QPointF(0, 0.5)).width() + fs;
         }
         return footer;
     }
@@ -380,10 +376,8 @@ TicketFooter *createTicketFooter(const TicketFooterParams &p)
         double x, y, anchorX;
     } places[4] = {{X + 5, line1, 0}, {right, line1, 1}, {X + 5, line2, 0}, {right, line2, 1}};
     for (int i = 0; i < 4; ++i) {
-        if (!texts[i].on)
-            continue;
-        plat::TextItem *item = makeText(texts[i].text);
-        plat::placeAnchored(item, QPointF(places[i].x, places[i].y), QPointF(places[i].anchorX, 0.5));
+        if (texts[i].on)
+            footer->addLabel(texts[i].text, QPointF(places[i].x, places[i].y), QPointF(places[i].anchorX, 0.5));
     }
     return footer;
 }

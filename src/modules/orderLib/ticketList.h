@@ -121,11 +121,12 @@ struct TicketFooterParams {
 };
 // The footer of a ticket ("FOOTER DISPLAY GROUP"): a background
 // ("BACKGROUND", a direct child; not on the preview) and the clerk, machine,
-// consecutive number and time texts that are switched on.
-class TicketFooter : public plat::Group {
+// consecutive number and time texts that are switched on, which the footer
+// draws itself (its labels).
+class TicketFooter : public plat::LabelGroup {
     Q_OBJECT
 public:
-    explicit TicketFooter(QGraphicsItem *parent = nullptr) : plat::Group(parent) {}
+    explicit TicketFooter(QGraphicsItem *parent = nullptr) : plat::LabelGroup(parent) {}
     double footerHeight = 0;
     plat::RectItem *background = nullptr;
 };
