@@ -14,15 +14,31 @@ constexpr double kBarMinLength = 16;
 constexpr double kWheelStep = 40; // content units per notch of a mouse wheel
 } // namespace
 
+// The content tells its view of every move itself: a connection to its
+// position signals costs each view a few hundred bytes.
+class ScrollContent : public Group {
+public:
+    explicit ScrollContent(ScrollView *view) : Group(view), m_view(view) { setFlag(ItemSendsGeometryChanges); }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
+    {
+        if (change == ItemPositionHasChanged)
+            m_view->contentMoved();
+        return Group::itemChange(change, value);
+    }
+
+private:
+    ScrollView *m_view;
+};
+
 ScrollView::ScrollView(double width, double height, QGraphicsItem *parent)
     : Group(parent), m_w(qMax(0.0, width)), m_h(qMax(0.0, height)), m_scroll(m_w, m_h)
 {
     setClip(QRectF(0, 0, m_w, m_h));
     m_background = new RectItem(0, 0, m_w, m_h, this);
     m_background->setFill(m_backgroundColour);
-    m_content = new Group(this);
-    connect(m_content, &QGraphicsObject::xChanged, this, &ScrollView::contentMoved);
-    connect(m_content, &QGraphicsObject::yChanged, this, &ScrollView::contentMoved);
+    m_content = new ScrollContent(this);
     onTouch = [this](const TouchEvent &e) { return handleTouch(e); };
     updateScrollBars();
 }
@@ -168,7 +184,7 @@ void ScrollView::setContentOffset(QPointF offset)
         updateScrollBars();
         return;
     }
-    m_content->setPos(target); // contentMoved() follows through the position signals
+    m_content->setPos(target); // contentMoved() follows from the content
 }
 
 void ScrollView::scrollToPosition(QPointF offset, int timeMs, std::function<void()> onComplete)

@@ -82,6 +82,7 @@ private:
     bool canScrollY() const;
     void stopScrollAnimation();
     void releaseGrab();
+    friend class ScrollContent;
     void contentMoved();
     void updateScrollBars();
 
