@@ -183,12 +183,58 @@ QPainterPath Group::shape() const
     return p;
 }
 
+namespace {
+
+// Every ticket fills and strokes its rectangles in the same few colours: the
+// rectangles share one brush and one pen of each instead of a copy apiece.
+// Display thread only.
+template <class Key, class Value, class Make>
+Value shared(QHash<Key, Value> &known, const Key &key, Make make)
+{
+    constexpr qsizetype kMaxKnown = 256;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    if (known.size() >= kMaxKnown)
+        known.clear();
+    return *known.insert(key, make());
+}
+
+// Only colours given as plain RGB are shared, as their 64-bit value is the
+// colour exactly; a brush or pen gives back its colour as it was given.
+QBrush solidBrush(const QColor &c)
+{
+    if (c.spec() != QColor::Rgb)
+        return QBrush(c);
+    static QHash<quint64, QBrush> known;
+    return shared(known, quint64(c.rgba64()), [&] { return QBrush(c); });
+}
+
+QPen strokePen(const QColor &c, double width)
+{
+    auto make = [&] {
+        QPen p(c, width);
+        p.setJoinStyle(Qt::MiterJoin);
+        return p;
+    };
+    if (c.spec() != QColor::Rgb)
+        return make();
+    static QHash<std::pair<quint64, double>, QPen> known;
+    return shared(known, std::pair{quint64(c.rgba64()), width}, make);
+}
+
+} // namespace
+
 RectItem::RectItem(double x, double y, double w, double h, QGraphicsItem *parent)
 {
     setParentItem(parent);
     setRect(x, y, w, h);
     setPen(Qt::NoPen);
-    setBrush(Qt::white);
+    setBrush(solidBrush(Qt::white));
+}
+
+void RectItem::setFill(const QColor &c)
+{
+    setBrush(solidBrush(c));
 }
 
 void RectItem::setStroke(const QColor &c, double width)
@@ -197,9 +243,7 @@ void RectItem::setStroke(const QColor &c, double width)
         setPen(Qt::NoPen);
         return;
     }
-    QPen p(c, width);
-    p.setJoinStyle(Qt::MiterJoin);
-    setPen(p);
+    setPen(strokePen(c, width));
 }
 
 void RectItem::setCornerRadius(double r)

@@ -110,7 +110,7 @@ private:
 class RectItem : public Touchable<QGraphicsRectItem> {
 public:
     RectItem(double x, double y, double w, double h, QGraphicsItem *parent = nullptr);
-    void setFill(const QColor &c) { setBrush(c); }
+    void setFill(const QColor &c);
     void setFill(const QBrush &b) { setBrush(b); }
     void setStroke(const QColor &c, double width);
     void setCornerRadius(double r);
