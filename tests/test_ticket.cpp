@@ -855,6 +855,30 @@ TEST_F(FooterTap, threeTapsOrADragDoNothing)
     EXPECT_FALSE(logged("Footer Double Tapped..."));
 }
 
+// The footer's texts and the covers line are drawn by the footer and the
+// ticket themselves; a tap on them must still reach the background below.
+TEST_F(FooterTap, tapsOnTheDrawnTextsReachTheBackgroundsBelowThem)
+{
+    OrderTicket *t = ticketOf(arrive(orderFile("simple.xml")));
+    ASSERT_FALSE(t->footerGroup->labels().isEmpty());
+    ASSERT_EQ(t->labels(), QStringList{"Covers:4"});
+    // Inside the first footer text: the footer's drawing is its texts' union.
+    const QPointF onText = t->footerGroup->mapToScene(t->footerGroup->boundingRect().topLeft() + QPointF(3, 3));
+    tap(onText);
+    EXPECT_EQ(G.orderTicketSelected.data(), t);
+    advance(200);
+    tap(onText);
+    advance(300);
+    EXPECT_TRUE(logged("Footer Double Tapped..."));
+
+    OrderTicket *other = ticketOf(arrive(orderFile("simple.xml")));
+    ASSERT_NE(other, t);
+    const double fs = G.config.number("footerTextSize");
+    const double band = oLib::spaceAboveItemList() - 2;
+    tap(other->mapToScene(1 + G.tileWidth / 2, 1 + band - 0.5 * fs));
+    EXPECT_EQ(G.orderTicketSelected.data(), other) << "a tap on the covers line selects its ticket";
+}
+
 TEST_F(TicketTest, finishedOrderIsPrintedOnlyWhenNewlyFinished)
 {
     OrderRecord *r = finishedWithPrintingOn();

@@ -194,8 +194,7 @@ TEST_F(TicketHeader, coversWordsAreRewrittenToTheirDigit)
     const QString key = arrive(doc);
     ASSERT_NE(ticketOf(key), nullptr);
     EXPECT_EQ(G.orderData.find(key)->covers, QString("4"));
-    ASSERT_TRUE(ticketOf(key)->coverTxt);
-    EXPECT_EQ(ticketOf(key)->coverTxt->text(), "Covers:4");
+    EXPECT_EQ(ticketOf(key)->labels(), QStringList{"Covers:4"});
     EXPECT_TRUE(stageShowsText("Covers:4"));
 }
 
@@ -206,7 +205,7 @@ TEST_F(TicketHeader, coversWithoutADigitShowNoCoversLine)
     const QString key = arrive(doc);
     ASSERT_NE(ticketOf(key), nullptr);
     EXPECT_FALSE(G.orderData.find(key)->covers.has_value());
-    EXPECT_FALSE(ticketOf(key)->coverTxt);
+    EXPECT_TRUE(ticketOf(key)->labels().isEmpty());
 }
 
 TEST_F(TicketHeader, numbersAreTheSmallestFreeAndStayWithTheirOrder)

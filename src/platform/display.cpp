@@ -441,14 +441,18 @@ void paintText(QPainter *p, const QString &text, const QFont &scaled, const QCol
     p->restore();
 }
 
+int textFlags(TextItem::Align align, double wrap)
+{
+    using Align = TextItem::Align;
+    const int flags = align == Align::Left ? Qt::AlignLeft : align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    return wrap > 0 ? flags | Qt::TextWordWrap : flags;
+}
+
 } // namespace
 
 void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    int flags = m_align == Align::Left ? Qt::AlignLeft : m_align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
-    if (m_wrap > 0)
-        flags |= Qt::TextWordWrap;
-    paintText(p, m_text, scaledFont(), m_color, flags, m_box.size());
+    paintText(p, m_text, scaledFont(), m_color, textFlags(m_align, m_wrap), m_box.size());
 }
 
 LabelGroup::LabelGroup(QGraphicsItem *parent) : Group(parent)
@@ -471,11 +475,23 @@ void LabelGroup::setLabelColor(const QColor &c)
 
 QRectF LabelGroup::addLabel(const QString &text, QPointF pos, QPointF anchor)
 {
-    const QSizeF r = measured(text, m_size, m_bold, 0);
+    return add(text, 0, textFlags(TextItem::Align::Left, 0), pos, anchor);
+}
+
+QRectF LabelGroup::addWrappedLabel(const QString &text, double wrap, TextItem::Align align, QPointF pos,
+                                   QPointF anchor)
+{
+    const double w = qMax(0.0, wrap);
+    return add(text, w, textFlags(align, w), pos, anchor);
+}
+
+QRectF LabelGroup::add(const QString &text, double wrap, int flags, QPointF pos, QPointF anchor)
+{
+    const QSizeF r = measured(text, m_size, m_bold, wrap);
     const QSizeF size(r.width() / kFontScale, r.height() / kFontScale);
     const QRectF box(pos - QPointF(size.width() * anchor.x(), size.height() * anchor.y()), size);
     prepareGeometryChange();
-    m_labels.push_back(Label{text, box});
+    m_labels.push_back(Label{text, box, flags});
     m_labels.shrink_to_fit();
     m_labelBounds |= box;
     return box;
@@ -502,7 +518,7 @@ void LabelGroup::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
     for (const Label &l : m_labels) {
         p->save();
         p->translate(l.box.topLeft());
-        paintText(p, l.text, font, m_color, Qt::AlignLeft, l.box.size());
+        paintText(p, l.text, font, m_color, l.flags, l.box.size());
         p->restore();
     }
 }

@@ -188,14 +188,19 @@ public:
     // Adds a text so that the point at `anchor` (fractions of its box, as
     // placeAnchored takes them) lands on `pos`; returns where its box lies.
     QRectF addLabel(const QString &text, QPointF pos, QPointF anchor);
+    // The same for a text wrapped to `wrap` and aligned in that width, as a
+    // TextItem with that wrap width and alignment draws it.
+    QRectF addWrappedLabel(const QString &text, double wrap, TextItem::Align align, QPointF pos, QPointF anchor);
     QStringList labels() const;
     QRectF boundingRect() const override;
     void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
 private:
+    QRectF add(const QString &text, double wrap, int flags, QPointF pos, QPointF anchor);
     struct Label {
         QString text;
         QRectF box;
+        int flags;
     };
     std::vector<Label> m_labels;
     QRectF m_labelBounds;

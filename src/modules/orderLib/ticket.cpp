@@ -203,12 +203,10 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
     plat::placeAnchored(ticket->orderNotxt, QPointF(centreX, hd.o + hd.h - 1.25 * hs), QPointF(0.5, 0.5));
 
     if (covers) {
-        ticket->coverTxt =
-            headerText(ticket, QStringLiteral("Covers:") + *covers, fs, QStringLiteral("Order Ticket Cover Text Object"));
-        ticket->coverTxt->setWrapWidth(std::floor(w - 4));
-        ticket->coverTxt->setAlign(plat::TextItem::Align::Center);
-        ticket->coverTxt->setColor(ink);
-        plat::placeAnchored(ticket->coverTxt, QPointF(centreX, hd.o + hd.h - 0.5 * fs), QPointF(0.5, 0.5));
+        ticket->setLabelFont(fs);
+        ticket->setLabelColor(ink);
+        ticket->addWrappedLabel(QStringLiteral("Covers:") + *covers, std::floor(w - 4), plat::TextItem::Align::Center,
+                                QPointF(centreX, hd.o + hd.h - 0.5 * fs), QPointF(0.5, 0.5));
     }
 
     ticket->ticketNumber =
@@ -283,6 +281,8 @@ OrderTicket *newTicketCard(int length, const Header &hd, bool timerColours)
     plat::setObjectName(ticket->bg, QStringLiteral("Ticket Background Object"));
     ticket->bg->setFill(timerColours ? plat::rgbF(0, 1, 0) : themes::themeColour(2));
     ticket->bg->setStroke(themes::themeColour(4), kStroke);
+    // Below the covers line, which the ticket draws itself.
+    ticket->bg->setFlag(QGraphicsItem::ItemStacksBehindParent);
     return ticket;
 }
 
@@ -348,7 +348,7 @@ void showTicketSide(OrderTicket *ticket)
         ticket->flipScrollView->setVisible(G.flipTicketToggle);
 }
 
-OrderTicket::OrderTicket(QGraphicsItem *parent) : plat::Group(parent)
+OrderTicket::OrderTicket(QGraphicsItem *parent) : plat::LabelGroup(parent)
 {
     plat::setObjectType(this, QStringLiteral("TICKET"));
     setFlag(ItemSendsGeometryChanges);
@@ -358,7 +358,7 @@ QVariant OrderTicket::itemChange(GraphicsItemChange change, const QVariant &valu
 {
     if (change == ItemPositionHasChanged || change == ItemParentHasChanged)
         updateTicketInView(this);
-    return plat::Group::itemChange(change, value);
+    return plat::LabelGroup::itemChange(change, value);
 }
 
 OrderTicket *OrderTicket::of(QGraphicsItem *item)

@@ -25,7 +25,9 @@ namespace oLib {
 class TicketFooter;
 class TicketList;
 
-class OrderTicket : public plat::Group {
+// The ticket draws its covers line ("Covers:" and the covers) itself, as
+// its one label, when the order has covers.
+class OrderTicket : public plat::LabelGroup {
     Q_OBJECT
 public:
     explicit OrderTicket(QGraphicsItem *parent = nullptr);
@@ -42,7 +44,6 @@ public:
     // are guarded.
     plat::RectItem *bg = nullptr;
     QPointer<plat::TextItem> orderNotxt;
-    QPointer<plat::TextItem> coverTxt;
     QPointer<plat::TextItem> ticketNumber;
     QPointer<plat::TextItem> timertxt; // running timer, or the finish stamp
     QPointer<plat::TextItem> recalltxt;
