@@ -9,6 +9,7 @@
 #include "support/heldWrites.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -220,6 +221,41 @@ TEST_F(DisplayTest, textReportsItsSizeAndWrapsToWidth)
     EXPECT_GT(wrapped.height(), one.height() * 1.5);
     plat::TextItem half("x", 0.2);
     EXPECT_GE(half.fontSize(), 1.0);
+}
+
+// A wrapped text is exactly as tall as the full word-wrapped layout makes it,
+// in every size and weight a ticket uses, whether it fits on one line or not.
+TEST_F(DisplayTest, wrappedTextIsAsTallAsItsLayout)
+{
+    const QStringList texts{"Table 12", "T12 - Eat in", "Covers:4", "#1027", "Wg", "",
+                            "Chicken burger with extra cheese", "two\nlines", "tab\there"};
+    for (const QString &text : texts)
+        for (double size : {6.0, 9.0, 11.5, 14.0, 18.0, 27.0, 40.0})
+            for (bool bold : {false, true})
+                for (double wrap : {30.0, 120.0, 300.0}) {
+                    SCOPED_TRACE(QStringLiteral("'%1' size %2 bold %3 wrap %4")
+                                     .arg(text)
+                                     .arg(size)
+                                     .arg(bold)
+                                     .arg(wrap)
+                                     .toStdString());
+                    plat::TextItem plain(text, size);
+                    plain.setBold(bold);
+                    plat::TextItem item(text, size);
+                    item.setBold(bold);
+                    item.setWrapWidth(wrap);
+                    // Texts are shaped at eight times their size.
+                    constexpr double scale = 8;
+                    QFont font(plat::TextItem::fontFamily());
+                    font.setPixelSize(qRound(size * scale));
+                    font.setBold(bold);
+                    const QFontMetricsF fm(font);
+                    ASSERT_DOUBLE_EQ(plain.height(), fm.height() / scale);
+                    const QRectF layout =
+                        fm.boundingRect(QRectF(0, 0, wrap * scale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
+                    EXPECT_DOUBLE_EQ(item.width(), wrap);
+                    EXPECT_DOUBLE_EQ(item.height(), layout.height() / scale);
+                }
 }
 
 TEST_F(DisplayTest, guardedPointerSeesDestroyedGroup)

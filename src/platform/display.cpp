@@ -390,6 +390,18 @@ size_t qHash(const Measure &m, size_t seed = 0)
     return qHashMulti(seed, m.text, m.pixels, m.bold, m.wrap);
 }
 
+// Whether a text has nothing that could start a new line or change its
+// width under layout: no line breaks, tabs or other control characters.
+bool isOneLine(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
 // Measuring shapes the whole text, and tickets repeat the same few texts in
 // the same few fonts, so the sizes are kept. Display thread only.
 QSizeF measured(const QString &text, double size, bool bold, double wrap)
@@ -399,12 +411,22 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
     const Measure key{text, qMax(1, qRound(size * kFontScale)), bold, wrap};
     if (const auto it = known.constFind(key); it != known.constEnd())
         return *it;
-    const QFontMetricsF fm(scaledFontFor(size, bold));
     QSizeF r;
     if (wrap > 0) {
-        const QRectF b = fm.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
-        r = QSizeF(wrap * kFontScale, b.height());
+        // A text on one line that fits with room to spare keeps that line
+        // when wrapped, and the line's height is the font's; only a text
+        // that may break needs the full layout.
+        const QSizeF line = measured(text, size, bold, 0);
+        if (line.width() + 1 < wrap * kFontScale && isOneLine(text)) {
+            r = QSizeF(wrap * kFontScale, line.height());
+        } else {
+            const QFontMetricsF fm(scaledFontFor(size, bold));
+            const QRectF b =
+                fm.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
+            r = QSizeF(wrap * kFontScale, b.height());
+        }
     } else {
+        const QFontMetricsF fm(scaledFontFor(size, bold));
         r = QSizeF(fm.horizontalAdvance(text), fm.height());
     }
     if (known.size() >= kMaxKnown)
