@@ -402,6 +402,22 @@ bool isOneLine(const QString &text)
     return true;
 }
 
+// The metrics of the scaled font in one pixel size and weight. A new font
+// looks its engine up again in the font database, which costs more than
+// measuring a short text, so the metrics are kept. They are never destroyed,
+// so none is torn down after the application. Display thread only.
+const QFontMetricsF &metricsFor(double size, bool bold)
+{
+    static auto *known = new QHash<int, QFontMetricsF>;
+    constexpr qsizetype kMaxKnown = 256;
+    const int key = qMax(1, qRound(size * kFontScale)) * 2 + (bold ? 1 : 0);
+    if (const auto it = known->constFind(key); it != known->constEnd())
+        return *it;
+    if (known->size() >= kMaxKnown)
+        known->clear();
+    return *known->emplace(key, scaledFontFor(size, bold));
+}
+
 // Measuring shapes the whole text, and tickets repeat the same few texts in
 // the same few fonts, so the sizes are kept. Display thread only.
 QSizeF measured(const QString &text, double size, bool bold, double wrap)
@@ -420,13 +436,13 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
         if (line.width() + 1 < wrap * kFontScale && isOneLine(text)) {
             r = QSizeF(wrap * kFontScale, line.height());
         } else {
-            const QFontMetricsF fm(scaledFontFor(size, bold));
+            const QFontMetricsF &fm = metricsFor(size, bold);
             const QRectF b =
                 fm.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
             r = QSizeF(wrap * kFontScale, b.height());
         }
     } else {
-        const QFontMetricsF fm(scaledFontFor(size, bold));
+        const QFontMetricsF &fm = metricsFor(size, bold);
         r = QSizeF(fm.horizontalAdvance(text), fm.height());
     }
     if (known.size() >= kMaxKnown)
