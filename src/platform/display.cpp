@@ -287,8 +287,12 @@ CircleItem::CircleItem(QPointF centre, double radius, QGraphicsItem *parent)
     setBrush(Qt::white);
 }
 
-TextItem::TextItem(const QString &text, double fontSize, QGraphicsItem *parent)
-    : m_text(text), m_size(qMax(1.0, fontSize))
+TextItem::TextItem(const QString &text, double fontSize, QGraphicsItem *parent) : TextItem(text, fontSize, false, parent)
+{
+}
+
+TextItem::TextItem(const QString &text, double fontSize, bool bold, QGraphicsItem *parent)
+    : m_text(text), m_size(qMax(1.0, fontSize)), m_bold(bold)
 {
     setParentItem(parent);
     relayout();

@@ -141,6 +141,8 @@ class TextItem : public Touchable<QGraphicsObject> {
 public:
     enum class Align { Left, Center, Right };
     TextItem(const QString &text, double fontSize, QGraphicsItem *parent = nullptr);
+    // A text in bold from the start, measured once.
+    TextItem(const QString &text, double fontSize, bool bold, QGraphicsItem *parent = nullptr);
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setFontSize(double size);

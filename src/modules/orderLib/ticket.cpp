@@ -35,9 +35,10 @@ const QString kModule = QStringLiteral("ORDERLIB");
 constexpr double kStroke = 1;
 constexpr int kMoreMarkerScrollMs = 300;
 
-plat::TextItem *headerText(OrderTicket *ticket, const QString &text, double size, const QString &name)
+plat::TextItem *headerText(OrderTicket *ticket, const QString &text, double size, const QString &name,
+                           bool bold = false)
 {
-    auto *t = new plat::TextItem(text, size, ticket);
+    auto *t = new plat::TextItem(text, size, bold, ticket);
     plat::setObjectType(t, QStringLiteral("DISPLAY TEXT"));
     plat::setObjectName(t, name);
     return t;
@@ -210,8 +211,7 @@ void drawHeaderTexts(OrderTicket *ticket, const Header &hd, const QString &title
     }
 
     ticket->ticketNumber =
-        headerText(ticket, QString::number(number), ts, QStringLiteral("Ticket TICKET NUMBER Text Object"));
-    ticket->ticketNumber->setBold(true);
+        headerText(ticket, QString::number(number), ts, QStringLiteral("Ticket TICKET NUMBER Text Object"), true);
     const bool blackNumber = G.config.boolean(QStringLiteral("ticketToTimerColors"));
     ticket->ticketNumber->setColor(blackNumber ? QColor(Qt::black) : themes::themeColour(3));
     plat::placeAnchored(ticket->ticketNumber, QPointF(hd.o + 3, hd.o + 0.6 * ts), QPointF(0, 0.5));

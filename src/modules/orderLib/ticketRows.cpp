@@ -143,8 +143,7 @@ int getMsgRowHeight(const QString &text, std::optional<double> width, std::optio
 
 double textWidth(const QString &text, double fontSize, bool bold)
 {
-    plat::TextItem measure(text, fontSize);
-    measure.setBold(bold);
+    const plat::TextItem measure(text, fontSize, bold);
     return measure.width();
 }
 
