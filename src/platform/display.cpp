@@ -185,19 +185,24 @@ QPainterPath Group::shape() const
 
 namespace {
 
-// Every ticket fills and strokes its rectangles in the same few colours: the
-// rectangles share one brush and one pen of each instead of a copy apiece.
+// The value kept for `key`, made and kept when there is none. A cache that
+// holds `most` values starts again empty, so it stays small whatever comes.
 // Display thread only.
 template <class Key, class Value, class Make>
-Value shared(QHash<Key, Value> &known, const Key &key, Make make)
+Value shared(QHash<Key, Value> &known, const Key &key, qsizetype most, Make make)
 {
-    constexpr qsizetype kMaxKnown = 256;
     if (const auto it = known.constFind(key); it != known.constEnd())
         return *it;
-    if (known.size() >= kMaxKnown)
+    if (known.size() >= most)
         known.clear();
-    return *known.insert(key, make());
+    Value made = make();
+    known.insert(key, made);
+    return made;
 }
+
+// Every ticket fills and strokes its rectangles in the same few colours: the
+// rectangles share one brush and one pen of each instead of a copy apiece.
+constexpr qsizetype kMostBrushes = 256;
 
 // Only colours given as plain RGB are shared, as their 64-bit value is the
 // colour exactly; a brush or pen gives back its colour as it was given.
@@ -206,7 +211,7 @@ QBrush solidBrush(const QColor &c)
     if (c.spec() != QColor::Rgb)
         return QBrush(c);
     static QHash<quint64, QBrush> known;
-    return shared(known, quint64(c.rgba64()), [&] { return QBrush(c); });
+    return shared(known, quint64(c.rgba64()), kMostBrushes, [&] { return QBrush(c); });
 }
 
 QPen strokePen(const QColor &c, double width)
@@ -219,7 +224,7 @@ QPen strokePen(const QColor &c, double width)
     if (c.spec() != QColor::Rgb)
         return make();
     static QHash<std::pair<quint64, double>, QPen> known;
-    return shared(known, std::pair{quint64(c.rgba64()), width}, make);
+    return shared(known, std::pair{quint64(c.rgba64()), width}, kMostBrushes, make);
 }
 
 } // namespace
@@ -410,16 +415,11 @@ bool isOneLine(const QString &text)
 // looks its engine up again in the font database, which costs more than
 // measuring a short text, so the metrics are kept. They are never destroyed,
 // so none is torn down after the application. Display thread only.
-const QFontMetricsF &metricsFor(double size, bool bold)
+QFontMetricsF metricsFor(double size, bool bold)
 {
     static auto *known = new QHash<int, QFontMetricsF>;
-    constexpr qsizetype kMaxKnown = 256;
     const int key = qMax(1, qRound(size * kFontScale)) * 2 + (bold ? 1 : 0);
-    if (const auto it = known->constFind(key); it != known->constEnd())
-        return *it;
-    if (known->size() >= kMaxKnown)
-        known->clear();
-    return *known->emplace(key, scaledFontFor(size, bold));
+    return shared(*known, key, 256, [&] { return QFontMetricsF(scaledFontFor(size, bold)); });
 }
 
 // Measuring shapes the whole text, and tickets repeat the same few texts in
@@ -427,32 +427,22 @@ const QFontMetricsF &metricsFor(double size, bool bold)
 QSizeF measured(const QString &text, double size, bool bold, double wrap)
 {
     static QHash<Measure, QSizeF> known;
-    constexpr qsizetype kMaxKnown = 4096;
     const Measure key{text, qMax(1, qRound(size * kFontScale)), bold, wrap};
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    QSizeF r;
-    if (wrap > 0) {
+    return shared(known, key, 4096, [&] {
+        if (wrap <= 0) {
+            const QFontMetricsF fm = metricsFor(size, bold);
+            return QSizeF(fm.horizontalAdvance(text), fm.height());
+        }
         // A text on one line that fits with room to spare keeps that line
         // when wrapped, and the line's height is the font's; only a text
         // that may break needs the full layout.
         const QSizeF line = measured(text, size, bold, 0);
-        if (line.width() + 1 < wrap * kFontScale && isOneLine(text)) {
-            r = QSizeF(wrap * kFontScale, line.height());
-        } else {
-            const QFontMetricsF &fm = metricsFor(size, bold);
-            const QRectF b =
-                fm.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text);
-            r = QSizeF(wrap * kFontScale, b.height());
-        }
-    } else {
-        const QFontMetricsF &fm = metricsFor(size, bold);
-        r = QSizeF(fm.horizontalAdvance(text), fm.height());
-    }
-    if (known.size() >= kMaxKnown)
-        known.clear();
-    known.insert(key, r);
-    return r;
+        if (line.width() + 1 < wrap * kFontScale && isOneLine(text))
+            return QSizeF(wrap * kFontScale, line.height());
+        const QRectF b = metricsFor(size, bold).boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7),
+                                                             Qt::TextWordWrap | Qt::AlignLeft, text);
+        return QSizeF(wrap * kFontScale, b.height());
+    });
 }
 
 } // namespace
