@@ -103,11 +103,14 @@ QRectF paintedRect(const GridTile &tile)
     return tile.rect().adjusted(-half, -half, half, half);
 }
 
-// Room for eight times the tiles, away from their first corner, the way a
-// grid grows.
+// Room away from the tiles' first corner, the way a grid grows: eight times
+// the tiles, and never less than a reach no evening's grid comes near, so
+// that a grid growing while orders stream in does not redraw all of itself
+// on screen with each extension.
 QRectF roomAhead(const QRectF &tiles)
 {
-    return QRectF(tiles.topLeft(), 8 * tiles.size());
+    constexpr double kReach = 1 << 20;
+    return QRectF(tiles.topLeft(), QSizeF(std::max(8 * tiles.width(), kReach), std::max(8 * tiles.height(), kReach)));
 }
 
 } // namespace

@@ -76,8 +76,8 @@ public:
     void tilesMoved();
     // What the tiles cover, their outlines included.
     QRectF tilesRect() const { return m_tiles; }
-    // Keeps room ahead of the tiles, so that a growing grid changes it only
-    // now and then: each change redraws all of the layer that is in view.
+    // Keeps room far ahead of the tiles, so that a growing grid seldom
+    // changes it: each change redraws all of the layer that is in view.
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *) override;
 
