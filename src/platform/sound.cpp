@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/service.h"
 
@@ -27,7 +28,7 @@ public:
 
     bool start(int channel, const QString &path) override
     {
-        if (QMediaDevices::audioOutputs().isEmpty()) {
+        if (!hasOutput()) {
             if (!m_saidNoOutput)
                 warn(QStringLiteral("WARNING: no audio output found; sounds are not played"));
             m_saidNoOutput = true;
@@ -58,6 +59,20 @@ public:
     }
 
 private:
+    // Asking for the outputs can mean a round trip to the sound server, and
+    // on a machine without one a new attempt to reach it, so the answer is
+    // kept for a few seconds: a sound with every order of a rush asks once.
+    bool hasOutput()
+    {
+        constexpr qint64 kRecheckMs = 5000;
+        const qint64 now = clock().msSinceStart();
+        if (m_outputCheckedAt < 0 || now - m_outputCheckedAt >= kRecheckMs || now < m_outputCheckedAt) {
+            m_hasOutput = !QMediaDevices::audioOutputs().isEmpty();
+            m_outputCheckedAt = now;
+        }
+        return m_hasOutput;
+    }
+
     struct Channel {
         std::unique_ptr<QMediaPlayer> player;
         std::unique_ptr<QAudioOutput> output;
@@ -93,6 +108,8 @@ private:
 
     std::array<Channel, Sound::kChannels> m_channels;
     float m_volume = 1.0f;
+    qint64 m_outputCheckedAt = -1;
+    bool m_hasOutput = false;
     bool m_saidNoOutput = false;
     bool m_saidError = false;
 };
