@@ -494,23 +494,35 @@ double backToBackRate(quint16 port, std::vector<QByteArray> docs, const std::fun
 // --- The benchmarks -----------------------------------------------------------
 
 constexpr int kBackToBackOrders = 300;
+constexpr int kBackToBackRounds = 5;
 
+// A round is a few tenths of a second, so one round of each is at the mercy
+// of whatever else the machine does then: the rounds alternate, each display
+// round on a fresh display, and the medians are reported with the ratio of
+// each round's pair.
 void BM_BackToBack(benchmark::State &state)
 {
-    double display = 0, null = 0;
+    std::vector<double> display, null, ratio;
     for (auto _ : state) {
-        {
-            NullReceiver rx;
-            null = backToBackRate(rx.port(), documents(kBackToBackOrders, 1), [&](int n) { return rx.received >= n; });
+        for (int round = 0; round < kBackToBackRounds; ++round) {
+            double n = 0;
+            {
+                NullReceiver rx;
+                n = backToBackRate(rx.port(), documents(kBackToBackOrders, 1), [&](int k) { return rx.received >= k; });
+            }
+            Display d(Time::Real);
+            const int before = G.orderData.size();
+            const double r = backToBackRate(net::serverPort(), documents(kBackToBackOrders, 1),
+                                            [&](int k) { return G.orderData.size() - before >= k; });
+            null.push_back(n);
+            display.push_back(r);
+            ratio.push_back(n > 0 ? r / n : 0);
         }
-        Display d(Time::Real);
-        const int before = G.orderData.size();
-        display = backToBackRate(net::serverPort(), documents(kBackToBackOrders, 1),
-                                 [&](int n) { return G.orderData.size() - before >= n; });
     }
-    state.counters["null_orders_per_s"] = null;
-    state.counters["display_orders_per_s"] = display;
-    state.counters["ratio"] = null > 0 ? display / null : 0;
+    state.counters["null_orders_per_s"] = percentile(null, 0.5);
+    state.counters["display_orders_per_s"] = percentile(display, 0.5);
+    state.counters["ratio"] = percentile(ratio, 0.5);
+    state.counters["ratio_lowest"] = *std::min_element(ratio.begin(), ratio.end());
 }
 BENCHMARK(BM_BackToBack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
