@@ -258,6 +258,59 @@ TEST_F(DisplayTest, wrappedTextIsAsTallAsItsLayout)
                 }
 }
 
+// A text made and changed before it stands in a scene is laid out for what
+// it says last, is placed by its height alone when set by its left edge, and
+// once in a scene tells the scene when its box grows.
+TEST_F(DisplayTest, aTextIsSizedForItsLastChangeInAndOutOfAScene)
+{
+    constexpr double scale = 8; // texts are shaped at eight times their size
+    auto metrics = [](double size, bool bold) {
+        QFont font(plat::TextItem::fontFamily());
+        font.setPixelSize(qRound(size * scale));
+        font.setBold(bold);
+        return QFontMetricsF(font);
+    };
+    const QFontMetricsF fm = metrics(20, true);
+
+    auto *text = new plat::TextItem("1", 10);
+    text->setText("1000");
+    text->setFontSize(20);
+    text->setBold(true);
+    EXPECT_DOUBLE_EQ(text->height(), fm.height() / scale); // asked before anything else
+    plat::placeAnchored(text, QPointF(10, 50), QPointF(0, 0.5));
+    EXPECT_EQ(text->pos(), QPointF(10, 50 - fm.height() / scale / 2));
+    EXPECT_DOUBLE_EQ(text->width(), fm.horizontalAdvance("1000") / scale);
+    EXPECT_EQ(text->boundingRect(), QRectF(0, 0, text->width(), text->height()));
+    EXPECT_EQ(plat::TextItem::laidOutSize("1000", 20, true), text->boundingRect().size());
+    plat::placeAnchored(text, QPointF(100, 50), QPointF(1, 0.5));
+    EXPECT_DOUBLE_EQ(text->pos().x(), 100 - text->width());
+
+    // Shrunk and wrapped before it is asked for anything.
+    plat::TextItem title("Table 12 for the big party by the window", 12);
+    title.setFontSize(6);
+    title.setWrapWidth(40);
+    const QFontMetricsF small = metrics(6, false);
+    const QRectF layout =
+        small.boundingRect(QRectF(0, 0, 40 * scale, 1e7), Qt::TextWordWrap | Qt::AlignLeft, title.text());
+    EXPECT_DOUBLE_EQ(title.height(), layout.height() / scale);
+    EXPECT_DOUBLE_EQ(title.width(), 40);
+
+    // A scene that indexes its items finds the text where its box now lies,
+    // and grows to hold it.
+    QGraphicsScene scene;
+    text->setPos(0, 0);
+    scene.addItem(text);
+    const double before = text->width();
+    EXPECT_TRUE(scene.items(QPointF(before / 2, 1)).contains(text));
+    EXPECT_DOUBLE_EQ(scene.sceneRect().width(), before);
+    text->setText("1000 and a great deal more");
+    ASSERT_GT(text->width(), before + 20);
+    EXPECT_TRUE(scene.items(QPointF(before + 10, 1)).contains(text));
+    EXPECT_DOUBLE_EQ(scene.sceneRect().width(), text->width());
+    text->setText("1");
+    EXPECT_FALSE(scene.items(QPointF(before + 10, 1)).contains(text));
+}
+
 TEST_F(DisplayTest, guardedPointerSeesDestroyedGroup)
 {
     QPointer<plat::Group> p = new plat::Group(plat::stage().screenLayer());

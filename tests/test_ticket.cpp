@@ -821,6 +821,28 @@ TEST_F(TicketTest, footerColourFromTheMachineAndItsContrast)
     EXPECT_EQ(ticketOf(other)->footerGroup->background->fillColor(), G.themeColors[1].color());
 }
 
+TEST_F(TicketTest, footerInkFollowsTheThemeFillFromTicketToTicket)
+{
+    ASSERT_GT(G.themeColors.size(), 1u);
+    const struct {
+        Rgb fill;
+        QColor ink;
+    } themes[] = {
+        {Rgb{1, 1, 0.9}, QColor(Qt::black)},
+        {Rgb{0.1, 0.1, 0.3}, QColor(Qt::white)},
+        {Rgb{1, 1, 0.9}, QColor(Qt::black)},
+        {Rgb{0.9, 0.9, 0.9}, QColor(Qt::black)},
+        {Rgb{0.3, 0.3, 0.3}, QColor(Qt::white)},
+    };
+    for (const auto &theme : themes) {
+        G.themeColors[1] = theme.fill;
+        OrderRecord *r = arrive(orderFile("eat-in.xml")); // TILL 1 has no colour
+        const oLib::TicketFooter *footer = ticketOf(r)->footerGroup;
+        EXPECT_EQ(footer->background->fillColor(), theme.fill.color());
+        EXPECT_EQ(footer->labelColor(), theme.ink) << theme.fill.r << "," << theme.fill.g << "," << theme.fill.b;
+    }
+}
+
 class FooterTap : public TicketFixture {
 protected:
     QPointF footerPoint(OrderTicket *t) { return centreOf(t->footerGroup->background); }

@@ -411,15 +411,24 @@ bool isOneLine(const QString &text)
     return true;
 }
 
-// The metrics of the scaled font in one pixel size and weight. A new font
-// looks its engine up again in the font database, which costs more than
-// measuring a short text, so the metrics are kept. They are never destroyed,
-// so none is torn down after the application. Display thread only.
-QFontMetricsF metricsFor(double size, bool bold)
+// The metrics of the scaled font in one pixel size and weight, with the
+// height of its lines, which the metrics work out afresh each time asked.
+struct FontMetrics {
+    QFontMetricsF metrics;
+    double height;
+};
+
+// A new font looks its engine up again in the font database, which costs
+// more than measuring a short text, so the metrics are kept. They are never
+// destroyed, so none is torn down after the application. Display thread only.
+FontMetrics metricsFor(double size, bool bold)
 {
-    static auto *known = new QHash<int, QFontMetricsF>;
+    static auto *known = new QHash<int, FontMetrics>;
     const int key = qMax(1, qRound(size * kFontScale)) * 2 + (bold ? 1 : 0);
-    return shared(*known, key, 256, [&] { return QFontMetricsF(scaledFontFor(size, bold)); });
+    return shared(*known, key, 256, [&] {
+        const QFontMetricsF fm(scaledFontFor(size, bold));
+        return FontMetrics{fm, fm.height()};
+    });
 }
 
 // Measuring shapes the whole text, and tickets repeat the same few texts in
@@ -430,8 +439,8 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
     const Measure key{text, qMax(1, qRound(size * kFontScale)), bold, wrap};
     return shared(known, key, 4096, [&] {
         if (wrap <= 0) {
-            const QFontMetricsF fm = metricsFor(size, bold);
-            return QSizeF(fm.horizontalAdvance(text), fm.height());
+            const FontMetrics fm = metricsFor(size, bold);
+            return QSizeF(fm.metrics.horizontalAdvance(text), fm.height);
         }
         // A text on one line that fits with room to spare keeps that line
         // when wrapped, and the line's height is the font's; only a text
@@ -439,7 +448,7 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
         const QSizeF line = measured(text, size, bold, 0);
         if (line.width() + 1 < wrap * kFontScale && isOneLine(text))
             return QSizeF(wrap * kFontScale, line.height());
-        const QRectF b = metricsFor(size, bold).boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7),
+        const QRectF b = metricsFor(size, bold).metrics.boundingRect(QRectF(0, 0, wrap * kFontScale, 1e7),
                                                              Qt::TextWordWrap | Qt::AlignLeft, text);
         return QSizeF(wrap * kFontScale, b.height());
     });
@@ -447,14 +456,41 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
 
 } // namespace
 
+QSizeF TextItem::laidOutSize(const QString &text, double fontSize, bool bold, double wrap)
+{
+    const QSizeF r = measured(text, qMax(1.0, fontSize), bold, qMax(0.0, wrap));
+    return QSizeF(r.width() / kFontScale, r.height() / kFontScale);
+}
+
+void TextItem::measure() const
+{
+    m_box = QRectF(QPointF(0, 0), laidOutSize(m_text, m_size, m_bold, m_wrap));
+    m_measured = true;
+}
+
+double TextItem::height() const
+{
+    // One line is as high as the font's lines whatever it says, so its
+    // height needs no layout of the text.
+    if (!m_measured && m_wrap <= 0)
+        return metricsFor(m_size, m_bold).height / kFontScale;
+    return box().height();
+}
+
 void TextItem::relayout()
 {
-    const QSizeF r = measured(m_text, m_size, m_bold, m_wrap);
-    const QRectF box(0, 0, r.width() / kFontScale, r.height() / kFontScale);
-    // A text that keeps its size (a clock ticking on) only needs painting.
-    if (box != m_box) {
+    if (!scene()) {
+        // Nothing draws or looks up the text until it is asked for its box.
         prepareGeometryChange();
-        m_box = box;
+        m_measured = false;
+        return;
+    }
+    const QRectF laid(QPointF(0, 0), laidOutSize(m_text, m_size, m_bold, m_wrap));
+    // A text that keeps its size (a clock ticking on) only needs painting.
+    if (!m_measured || laid != m_box) {
+        prepareGeometryChange();
+        m_box = laid;
+        m_measured = true;
     }
     update();
 }
@@ -484,7 +520,7 @@ int textFlags(TextItem::Align align, double wrap)
 
 void TextItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    paintText(p, m_text, scaledFont(), m_color, textFlags(m_align, m_wrap), m_box.size());
+    paintText(p, m_text, scaledFont(), m_color, textFlags(m_align, m_wrap), box().size());
 }
 
 LabelGroup::LabelGroup(QGraphicsItem *parent) : Group(parent)
@@ -721,6 +757,13 @@ void ImageItem::setDisplayScale(double scale)
 
 void placeAnchored(QGraphicsItem *item, QPointF pos, QPointF anchor)
 {
+    // A text placed by its left edge needs only its height, which a line of
+    // text knows without being laid out.
+    if (anchor.x() == 0)
+        if (const auto *text = dynamic_cast<const TextItem *>(item)) {
+            item->setPos(pos - QPointF(0, text->height() * anchor.y()));
+            return;
+        }
     const QRectF b = item->boundingRect();
     item->setPos(pos - QPointF(b.left() + b.width() * anchor.x(), b.top() + b.height() * anchor.y()));
 }

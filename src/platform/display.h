@@ -153,19 +153,29 @@ public:
     QColor color() const { return m_color; }
     void setWrapWidth(double width); // 0: one line
     void setAlign(Align a);
-    // The laid-out size.
-    double width() const { return m_box.width(); }
-    double height() const { return m_box.height(); }
-    QRectF boundingRect() const override { return m_box; }
+    // The laid-out size. A text out of any scene is laid out when its size
+    // is first asked for, not with every change that leads up to it.
+    double width() const { return box().width(); }
+    double height() const;
+    QRectF boundingRect() const override { return box(); }
     void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
     static QString fontFamily();
     // The text as one line of at most `width` shows it at that size: cut at
     // the width and ended with "…" when it is wider, else as it is.
     static QString elided(const QString &text, double fontSize, bool bold, double width);
+    // The size a text item of this text, font and wrap width lays out to.
+    static QSizeF laidOutSize(const QString &text, double fontSize, bool bold = false, double wrap = 0);
 
 private:
     void relayout();
+    const QRectF &box() const
+    {
+        if (!m_measured)
+            measure();
+        return m_box;
+    }
+    void measure() const;
     QFont scaledFont() const;
     QString m_text;
     double m_size;
@@ -173,7 +183,8 @@ private:
     QColor m_color = Qt::white;
     double m_wrap = 0;
     Align m_align = Align::Left;
-    QRectF m_box;
+    mutable QRectF m_box;
+    mutable bool m_measured = false;
 };
 
 // A group that also draws a few one-line texts of one size and colour

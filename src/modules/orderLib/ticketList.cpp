@@ -6,7 +6,11 @@
 #include "modules/orderLib/ticketRows.h"
 #include "modules/ticketColours.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace oLib {
 
@@ -275,6 +279,33 @@ TicketList *createFlipTicketList(const TicketListParams &params)
     return list;
 }
 
+namespace {
+
+// The ink, white or black, that reads on a footer of this fill. Every ticket
+// asks for one of the same few fills, so the answers are kept.
+QColor inkOn(const QString &fillHex)
+{
+    static QHash<QString, QColor> known;
+    if (const auto it = known.constFind(fillHex); it != known.constEnd())
+        return *it;
+    if (known.size() >= 64)
+        known.clear();
+    const QColor ink = fLib::contrastHex(fillHex) == 1 ? QColor(Qt::white) : QColor(Qt::black);
+    known.insert(fillHex, ink);
+    return ink;
+}
+
+// The same for the theme's fill, judged on its hex form as a footer colour is.
+QColor inkOnTheme(const Rgb &fill)
+{
+    static std::optional<std::pair<Rgb, QColor>> last;
+    if (!last || last->first != fill)
+        last = std::pair{fill, inkOn(fLib::convertRGBToHex(fill))};
+    return last->second;
+}
+
+} // namespace
+
 double footerHeightFor(int shownTexts, double footerTextSize, double footerTextSizeMax)
 {
     const bool twoLines = shownTexts > 2 || footerTextSize >= footerTextSizeMax * 0.5;
@@ -338,9 +369,8 @@ TicketFooter *createTicketFooter(const TicketFooterParams &p)
     // The text takes the colour that stands out on the footer, the theme's
     // colour included: black on a dark theme could not be read.
     const Rgb themeFill = G.themeColors.size() > 1 ? G.themeColors[1] : Rgb{1, 1, 1};
-    const QString fillHex = foundRgb ? *found : fLib::convertRGBToHex(themeFill);
     const QColor fill = foundRgb ? foundRgb->color() : themeFill.color();
-    const QColor ink = fLib::contrastHex(fillHex) == 1 ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor ink = foundRgb ? inkOn(*found) : inkOnTheme(themeFill);
 
     auto *footer = new TicketFooter;
     plat::setObjectType(footer, QStringLiteral("FOOTER DISPLAY GROUP"));

@@ -135,16 +135,14 @@ int getMsgRowHeight(const QString &text, std::optional<double> width, std::optio
     const int plain = getRowHeight(fontSize);
     if (!(w > 0) || !(size > 0))
         return plain;
-    plat::TextItem measure(text, size);
-    measure.setWrapWidth(w);
-    const int h = int(std::lround(measure.height() + 1.25 * size));
+    const double textHeight = plat::TextItem::laidOutSize(text, size, false, w).height();
+    const int h = int(std::lround(textHeight + 1.25 * size));
     return std::max(h, plain);
 }
 
 double textWidth(const QString &text, double fontSize, bool bold)
 {
-    const plat::TextItem measure(text, fontSize, bold);
-    return measure.width();
+    return plat::TextItem::laidOutSize(text, fontSize, bold).width();
 }
 
 std::optional<QColor> getMiscRowColour(const OrderItem &record, const TicketRowParams &row)
