@@ -565,6 +565,51 @@ TEST_F(IntakeTest, badDocumentsAreLoggedAndStoreNothing)
     }
 }
 
+// A till's document comes with its bytes; the log must hold what it would
+// hold for the decoded text alone, whatever the bytes are.
+TEST_F(IntakeTest, documentLoggedFromItsBytesAsFromItsText)
+{
+    struct Row {
+        const char *edge;
+        QByteArray item;
+        bool validUtf8;
+    };
+    const Row rows[] = {
+        {"ascii", "Soup", true},
+        {"accentsAndEuro", "Caf\xC3\xA9 \xE2\x82\xAC" "5 \xF0\x9F\x8D\x94", true},
+        {"byteOrderMark", "\xEF\xBB\xBFSoup", true},
+        {"nul", QByteArray("So\0up", 5), true},
+        {"invalidByte", "So\xFFup", false},
+        {"cutSequence", "Soup\xE2\x82", false},
+        {"overlong", "So\xC0\xAFup", false},
+        {"encodedSurrogate", "So\xED\xA0\x80up", false},
+    };
+    // The first two entries, as the log file has them; the rest name the
+    // order's key, which differs from order to order.
+    const auto received = [] {
+        const QByteArray &all = G.PTDEBUGLOG.text();
+        return all.left(all.indexOf('\n', all.indexOf('\n') + 1) + 1);
+    };
+    for (const Row &row : rows) {
+        const QByteArray bytes = "<KPPRINT><ITEM>" + row.item + "</ITEM><TRAILER><CONSEC>7</CONSEC></TRAILER></KPPRINT>";
+        const QString text = QString::fromUtf8(bytes);
+
+        clearLogs();
+        oLib::processXML(text);
+        const QByteArray fromText = received();
+        const QStringList consoleFromText = console.mid(0, 2);
+        G.orderData.clear();
+
+        clearLogs();
+        oLib::processXML(text, bytes);
+        EXPECT_EQ(received(), fromText) << row.edge;
+        EXPECT_EQ(console.mid(0, 2), consoleFromText) << row.edge;
+        EXPECT_EQ(received().contains(bytes), row.validUtf8) << row.edge;
+        EXPECT_EQ(G.orderData.size(), 1) << row.edge;
+        G.orderData.clear();
+    }
+}
+
 TEST_F(IntakeTest, demoAndPreviewLeaveTheAcceptPollAlone)
 {
     oLib::processXML(orderFile("simple.xml"), OrderSource::Demo);

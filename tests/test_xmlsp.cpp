@@ -202,6 +202,37 @@ TEST(XmlParseValues, textIsJoinedDecodedAndKeepsItsBlanks)
     EXPECT_EQ(r->value(), std::nullopt);
 }
 
+// Texts and values that repeat in a document are made once and shared by
+// the nodes; each node must still read as if it had its own.
+TEST(XmlParseValues, repeatedTextsAndValuesReadAsTheirOwn)
+{
+    const auto root = parse(u"<r v=\"\"><a v=\"x\">2</a><b v=\"x\">2</b><c v=\"x&amp;\">2&lt;</c>"
+                            u"<d v=\"x&amp;\">2&lt;</d><e v=\"2\">x</e></r>"_s);
+    const xml::XmlNode *r = root->child(u"r"_s);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->attribute(u"v"_s), u""_s);
+    EXPECT_FALSE(r->attribute(u"v"_s)->isNull());
+
+    xml::XmlNode *a = r->child(u"a"_s);
+    ASSERT_NE(a, nullptr);
+    a->setValue(u"changed"_s);
+    a->addProperty(u"v"_s, u"y"_s);
+    EXPECT_EQ(r->childValue(u"b"_s), u"2"_s);
+    EXPECT_EQ(r->child(u"b"_s)->attributeList(u"v"_s), QStringList{u"x"_s});
+    for (const QString &tag : {u"c"_s, u"d"_s}) {
+        EXPECT_EQ(r->childValue(tag), u"2<"_s) << tag.toStdString();
+        EXPECT_EQ(r->child(tag)->attribute(u"v"_s), u"x&"_s) << tag.toStdString();
+    }
+    EXPECT_EQ(r->childValue(u"e"_s), u"x"_s);
+    EXPECT_EQ(r->child(u"e"_s)->attribute(u"v"_s), u"2"_s);
+
+    // The next document starts afresh: nothing of the first is taken over.
+    const auto next = parse(u"<a v=\"z\">3</a>"_s);
+    EXPECT_EQ(next->childValue(u"a"_s), u"3"_s);
+    EXPECT_EQ(next->child(u"a"_s)->attribute(u"v"_s), u"z"_s);
+    EXPECT_EQ(r->childValue(u"b"_s), u"2"_s);
+}
+
 TEST(XmlParseValues, entitySplitByTagIsNotDecoded)
 {
     const auto root = parse(u"<a>&am<b/>p;</a>"_s);

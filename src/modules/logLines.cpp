@@ -11,6 +11,14 @@ void LogLines::append(const QString &entry)
     m_text += '\n';
 }
 
+void LogLines::append(const QString &head, QByteArrayView tail)
+{
+    m_text += head.toUtf8();
+    m_text.append(tail);
+    m_ends.push_back(m_text.size());
+    m_text += '\n';
+}
+
 void LogLines::clear()
 {
     // Giving the text up, not only emptying it, hands a large run back.

@@ -7,6 +7,7 @@
 // the system never gets back. Reading an entry gives it as a string.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,8 @@ public:
     };
 
     void append(const QString &entry);
+    // Appends the entry `head` followed by `tail`, which is UTF-8 already.
+    void append(const QString &head, QByteArrayView tail);
     void clear();
     // Drops the oldest entries until at most `count` are left.
     void keepNewest(qsizetype count);

@@ -99,11 +99,10 @@ QString tag(const QString &module, const QString &function)
     return QLatin1Char('[') + module + QStringLiteral("] ") + function + QStringLiteral(" > ");
 }
 
-void lprintParts(const QStringList &parts)
+// The date and time that open an entry, and the blanks after them. Lines
+// come in bursts within one second; its stamp is formatted once.
+const QString &entryStamp()
 {
-    if (!G.appDebugOn)
-        return;
-    // Lines come in bursts within one second; its stamp is formatted once.
     static qint64 stampSecond = -1;
     static QString stamp;
     const qint64 now = plat::clock().epochSeconds();
@@ -111,6 +110,14 @@ void lprintParts(const QStringList &parts)
         stamp = formatDate(QStringLiteral("%x %X"), now) + QStringLiteral("     ");
         stampSecond = now;
     }
+    return stamp;
+}
+
+void lprintParts(const QStringList &parts)
+{
+    if (!G.appDebugOn)
+        return;
+    const QString &stamp = entryStamp();
     // An order's whole document is logged as one part: both lines are made
     // at their final size, each part copied once into each.
     qsizetype length = 0;
@@ -131,6 +138,26 @@ void lprintParts(const QStringList &parts)
     }
     toConsole(console);
     G.PTDEBUGLOG.append(entry);
+}
+
+void lprintDecoded(const QString &text, QByteArrayView utf8)
+{
+    if (!G.appDebugOn)
+        return;
+    // Bytes that are not valid UTF-8 were decoded with replacements, so the
+    // text's own encoding is what the entry must hold.
+    if (!utf8.isValidUtf8()) {
+        lprintParts(QStringList{text});
+        return;
+    }
+    const QString &stamp = entryStamp();
+    const QLatin1StringView head("[L] \t");
+    QString console;
+    console.reserve(head.size() + text.size());
+    console += head;
+    console += text;
+    toConsole(console);
+    G.PTDEBUGLOG.append(stamp + QLatin1Char(' '), utf8);
 }
 
 void printParts(const QStringList &parts)

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QString>
@@ -45,6 +46,11 @@ QString tag(const QString &module, const QString &function);
 void lprintParts(const QStringList &parts);
 template <class... A>
 void lprint(const A &...parts) { lprintParts(QStringList{logText(parts)...}); }
+
+// The same line as lprint(text), for a text that came as the bytes `utf8`.
+// Where the bytes are valid UTF-8 they are the entry's text as they stand
+// and the text is not encoded again; other bytes are encoded from `text`.
+void lprintDecoded(const QString &text, QByteArrayView utf8);
 
 // A console line only, the parts joined by tabs.
 void printParts(const QStringList &parts);

@@ -68,7 +68,11 @@ struct Globals::OrderReceiver {
 
     // Documents of ended connections, in the order they ended, waiting for
     // the intake; the intake takes one at a time.
-    std::deque<QString> forIntake;
+    struct Document {
+        QString text;
+        QByteArray utf8; // the bytes the text was decoded from
+    };
+    std::deque<Document> forIntake;
     bool inIntake = false;
 };
 
@@ -136,7 +140,8 @@ void endConnection(quint64 serial, ReadEnd how, const QString &reason = {})
         startAcceptPoll();
         return;
     }
-    rx.forIntake.push_back(QString::fromUtf8(c.soFar));
+    QString text = QString::fromUtf8(c.soFar);
+    rx.forIntake.push_back({std::move(text), std::move(c.soFar)});
 }
 
 // Gives the queued documents to the intake, one after the other. A document
@@ -149,9 +154,9 @@ void handOn()
         return;
     rx->inIntake = true;
     while (!rx->forIntake.empty()) {
-        const QString text = std::move(rx->forIntake.front());
+        const Globals::OrderReceiver::Document document = std::move(rx->forIntake.front());
         rx->forIntake.pop_front();
-        plat::runGuarded("order intake", [&text] { oLib::processXML(text); });
+        plat::runGuarded("order intake", [&document] { oLib::processXML(document.text, document.utf8); });
     }
     rx->inIntake = false;
 }

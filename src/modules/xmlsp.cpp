@@ -212,17 +212,36 @@ QString decodeText(const QString &text)
     return replaceNamedEntities(out);
 }
 
-// Tag and attribute names repeat throughout a document; each distinct name
-// is made once per document and shared by every node that carries it. The
-// pool is a small table by length and first and last letters; a name whose
-// slot is taken by another is made afresh, so a document of ever new names
-// costs no more than before.
+// Tag and attribute names repeat throughout a document, and so do short
+// values and texts (colours, quantities, department names); each distinct
+// one is made once per document and shared by every node that carries it.
+// The pool is a small table by length and first and last letters; a text
+// whose slot is taken by another is made afresh, so a document of ever new
+// texts costs no more than before.
 class NamePool {
 public:
+    // An empty name is the null string.
     QString intern(QStringView name)
     {
         if (name.isEmpty())
             return QString();
+        return lookUp(name);
+    }
+
+    // The decoded form of `text`. An empty text stays empty, not null, and
+    // a text that holds references is decoded afresh each time.
+    QString decoded(QStringView text)
+    {
+        if (text.isEmpty() || text.size() > kLongestShared || text.contains(u'&'))
+            return decodeText(text.toString());
+        return lookUp(text);
+    }
+
+private:
+    static constexpr qsizetype kLongestShared = 32;
+
+    QString lookUp(QStringView name)
+    {
         const size_t slot = (size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode()) % kSlots;
         QString &known = m_names[slot];
         if (known.size() == name.size() && QStringView(known) == name)
@@ -233,8 +252,7 @@ public:
         return made;
     }
 
-private:
-    static constexpr size_t kSlots = 61;
+    static constexpr size_t kSlots = 97;
     std::array<QString, kSlots> m_names;
 };
 
@@ -243,7 +261,7 @@ void addAttributes(XmlNode &node, QStringView attributeText, NamePool &names)
     if (!attributeText.contains(u'='))
         return;
     scanAttributes(attributeText, [&](QStringView name, QStringView value) {
-        node.addProperty(names.intern(name), decodeText(value.toString()));
+        node.addProperty(names.intern(name), names.decoded(value));
     });
 }
 
@@ -374,9 +392,9 @@ std::optional<QString> XmlNode::childValue(const QString &tag) const
     return node ? node->value() : std::nullopt;
 }
 
-void XmlNode::addProperty(const QString &name, const QString &value)
+void XmlNode::addProperty(QString name, QString value)
 {
-    m_properties.emplace_back(name, value);
+    m_properties.emplace_back(std::move(name), std::move(value));
 }
 
 std::optional<QString> XmlNode::attribute(const QString &name) const
@@ -512,9 +530,9 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
         if (!run.isEmpty() && !isBlankOnly(run)) {
             OpenElement &innermost = open[depth];
             if (innermost.hasText)
-                innermost.text += decodeText(run.toString());
+                innermost.text += names.decoded(run);
             else
-                innermost.text = decodeText(run.toString());
+                innermost.text = names.decoded(run);
             innermost.hasText = true;
         }
 

@@ -36,10 +36,10 @@ public:
 
     // The decoded text content; nothing when the element holds no text, which
     // is not the same as an empty text.
-    std::optional<QString> value() const { return m_value; }
+    const std::optional<QString> &value() const { return m_value; }
     void setValue(QString value) { m_value = std::move(value); }
 
-    QString name() const { return m_name; }
+    const QString &name() const { return m_name; }
     bool hasName() const { return !m_name.isEmpty(); }
     void setName(const QString &name) { m_name = name; }
 
@@ -58,7 +58,7 @@ public:
 
     const std::vector<Property> &properties() const { return m_properties; }
     int numProperties() const { return int(m_properties.size()); }
-    void addProperty(const QString &name, const QString &value);
+    void addProperty(QString name, QString value);
 
     // Attributes by name. A name given more than once on the element is a
     // list of its values in order of appearance.

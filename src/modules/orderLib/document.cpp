@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <array>
+
 #include <initializer_list>
 
 namespace oLib {
@@ -23,6 +25,37 @@ QStringList childTexts(const xml::XmlNode &node, QString (*clean)(const QString 
     }
     return out;
 }
+
+// Boxes the texts read from one document. The parser gives one string to
+// the nodes that hold the same short text, and the fields read from them get
+// one box, which the sharing of the record's texts then looks at once. Each
+// slot keeps its box, and with it the string, alive, so a string's address
+// found here is still that text.
+class TextBoxes {
+public:
+    OptionalText operator()(const std::optional<QString> &text)
+    {
+        if (!text)
+            return {};
+        const QChar *key = text->constData();
+        Slot &slot = m_slots[(reinterpret_cast<quintptr>(key) >> 3) % kSlots];
+        if (slot.key != key || slot.size != text->size() || !slot.text) {
+            slot.text = OptionalText(*text);
+            slot.key = key;
+            slot.size = text->size();
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t kSlots = 32;
+    struct Slot {
+        const QChar *key = nullptr;
+        qsizetype size = 0;
+        OptionalText text;
+    };
+    std::array<Slot, kSlots> m_slots;
+};
 
 OrderCustomerInfo readCustomerInfo(const xml::XmlNode &node)
 {
@@ -60,28 +93,28 @@ OrderWebshopInfo readWebshop(const xml::XmlNode &node)
     return w;
 }
 
-void readNewHeader(const xml::XmlNode &node, OrderRecord &r)
+void readNewHeader(const xml::XmlNode &node, OrderRecord &r, TextBoxes &box)
 {
     for (const auto &child : node.children()) {
-        const QString tag = child->name();
+        const QString &tag = child->name();
         if (tag == QLatin1String("CHECKTEXT")) {
-            r.checkText = child->value();
+            r.checkText = box(child->value());
         } else if (tag == QLatin1String("ORDERNUMBER")) {
-            r.orderNumber2 = child->value();
+            r.orderNumber2 = box(child->value());
         } else if (tag == QLatin1String("TABLE")) {
-            r.tableNumber = child->value();
+            r.tableNumber = box(child->value());
         } else if (tag == QLatin1String("COVERS")) {
-            r.covers = child->value();
+            r.covers = box(child->value());
         } else if (tag == QLatin1String("EATINTEXT")) {
-            r.eatinText = child->value();
-            r.eatinRecord = child->attribute(QStringLiteral("record"));
+            r.eatinText = box(child->value());
+            r.eatinRecord = box(child->attribute(QStringLiteral("record")));
             logging::print(QStringLiteral("eatinRecord: ") + logging::logText(std::optional<QString>(r.eatinRecord)));
         } else if (tag == QLatin1String("LOCATIONTEXT")) {
-            r.locationText = child->value();
+            r.locationText = box(child->value());
         } else if (tag == QLatin1String("WENDARYCODE")) {
-            r.wendaryRef = child->value();
+            r.wendaryRef = box(child->value());
         } else if (tag == QLatin1String("WEBSALEID")) {
-            r.websaleID = child->value();
+            r.websaleID = box(child->value());
         } else if (tag == QLatin1String("CUSTOMERINFO")) {
             logging::print(QStringLiteral("processing customer information..."));
             r.customerInfo = readCustomerInfo(*child);
@@ -92,69 +125,69 @@ void readNewHeader(const xml::XmlNode &node, OrderRecord &r)
     }
 }
 
-void readHeader(const xml::XmlNode &node, OrderRecord &r)
+void readHeader(const xml::XmlNode &node, OrderRecord &r, TextBoxes &box)
 {
     for (const auto &child : node.children()) {
-        const QString tag = child->name();
+        const QString &tag = child->name();
         if (tag == QLatin1String("CHECKNUMBER")) {
-            r.checkNumber = child->value();
+            r.checkNumber = box(child->value());
         } else if (tag == QLatin1String("ORDERNUMBER")) {
-            r.orderNumber = child->value();
+            r.orderNumber = box(child->value());
             r.orderType = QStringLiteral("ORDERNUMBER");
         } else if (tag == QLatin1String("COVERS")) {
             // The covers of the newer header block win wherever it stands.
             if (!r.covers)
-                r.covers = child->value();
+                r.covers = box(child->value());
         } else if (tag == QLatin1String("REFTEXT")) {
-            r.refText = child->value();
+            r.refText = box(child->value());
         } else if (tag == QLatin1String("TABLE")) {
-            r.tableNumber = child->value();
+            r.tableNumber = box(child->value());
         } else if (tag == QLatin1String("NEWHEADER")) {
-            readNewHeader(*child, r);
+            readNewHeader(*child, r, box);
         }
     }
 }
 
-OrderItem readItem(const xml::XmlNode &node)
+OrderItem readItem(const xml::XmlNode &node, TextBoxes &box)
 {
     OrderItem i;
-    i.name = node.value();
-    i.color = node.attribute(QStringLiteral("Colour"));
+    i.name = box(node.value());
+    i.color = box(node.attribute(QStringLiteral("Colour")));
     for (const auto &child : node.children()) {
-        const QString tag = child->name();
+        const QString &tag = child->name();
         if (tag == QLatin1String("PRICE")) {
-            i.price = child->value();
+            i.price = box(child->value());
         } else if (tag == QLatin1String("QTY")) {
-            i.qty = child->value();
+            i.qty = box(child->value());
         } else if (tag == QLatin1String("SEAT")) {
-            i.seat = child->value();
+            i.seat = box(child->value());
         } else if (tag == QLatin1String("ALTTEXT")) {
-            i.altText = child->value();
+            i.altText = box(child->value());
         } else if (tag == QLatin1String("RECORD")) {
-            i.record = child->value();
+            i.record = box(child->value());
         } else if (tag == QLatin1String("PARENTRECORD") || tag == QLatin1String("PARENT_PLUREC")) {
-            i.parentRecord = child->value();
+            i.parentRecord = box(child->value());
         } else if (tag == QLatin1String("DEPT")) {
-            i.deptNum = child->attribute(QStringLiteral("number"));
-            i.deptName = child->attribute(QStringLiteral("name"));
+            i.deptNum = box(child->attribute(QStringLiteral("number")));
+            i.deptName = box(child->attribute(QStringLiteral("name")));
         } else if (tag == QLatin1String("GROUP")) {
-            i.groupNum = child->attribute(QStringLiteral("number"));
-            i.groupName = child->attribute(QStringLiteral("name"));
+            i.groupNum = box(child->attribute(QStringLiteral("number")));
+            i.groupName = box(child->attribute(QStringLiteral("name")));
         } else if (tag == QLatin1String("CAT")) {
-            i.catNum = child->attribute(QStringLiteral("number"));
-            i.catName = child->attribute(QStringLiteral("name"));
+            i.catNum = box(child->attribute(QStringLiteral("number")));
+            i.catName = box(child->attribute(QStringLiteral("name")));
         } else if (tag == QLatin1String("CONDIMENT")) {
             i.condiment = true;
         } else if (tag == QLatin1String("NUMBER")) {
-            i.itemNum = child->value();
+            i.itemNum = box(child->value());
         } else if (tag == QLatin1String("FROMLISTPLU")) {
-            i.fromListPLU = child->value();
+            i.fromListPLU = box(child->value());
         } else if (tag == QLatin1String("FROMSETMENU")) {
             for (const auto &part : child->children()) {
                 if (part->name() == QLatin1String("RECORD"))
-                    i.setMenuRecord = part->value();
+                    i.setMenuRecord = box(part->value());
                 else if (part->name() == QLatin1String("ITEM"))
-                    i.setMenuItem = part->value();
+                    i.setMenuItem = box(part->value());
             }
         } else if (tag == QLatin1String("TEXTMESSAGE")) {
             i.textMessage = true;
@@ -163,20 +196,48 @@ OrderItem readItem(const xml::XmlNode &node)
     return i;
 }
 
-void readTrailer(const xml::XmlNode &node, OrderRecord &r)
+void readTrailer(const xml::XmlNode &node, OrderRecord &r, TextBoxes &box)
 {
     for (const auto &child : node.children()) {
-        const QString tag = child->name();
+        const QString &tag = child->name();
         if (tag == QLatin1String("CLERK"))
-            r.clerk = child->value();
+            r.clerk = box(child->value());
         else if (tag == QLatin1String("MACHINE"))
-            r.machine = child->value();
+            r.machine = box(child->value());
         else if (tag == QLatin1String("TIME"))
-            r.time = child->value();
+            r.time = box(child->value());
         else if (tag == QLatin1String("CONSEC"))
-            r.consec = child->value();
+            r.consec = box(child->value());
     }
 }
+
+// The texts one record has had shared so far, and what each became. A text
+// held twice in the record is one box, found here by the box's address
+// without hashing its text again. Each entry keeps its box alive, so an
+// address found here is still that text.
+class SharedBefore {
+public:
+    const OptionalText *find(const OptionalText &text) const
+    {
+        const Entry &entry = m_entries[slot(text)];
+        return entry.source.shares(text) ? &entry.shared : nullptr;
+    }
+    void remember(OptionalText source, const OptionalText &shared)
+    {
+        Entry &entry = m_entries[slot(source)];
+        entry.shared = shared;
+        entry.source = std::move(source);
+    }
+
+private:
+    static constexpr size_t kSlots = 32;
+    struct Entry {
+        OptionalText source;
+        OptionalText shared;
+    };
+    static size_t slot(const OptionalText &text) { return (reinterpret_cast<quintptr>(text.operator->()) >> 4) % kSlots; }
+    std::array<Entry, kSlots> m_entries;
+};
 
 // Orders repeat the same short texts (departments, groups, colours,
 // quantities, item names, the clerk) many times over: each is kept once and
@@ -184,21 +245,27 @@ void readTrailer(const xml::XmlNode &node, OrderRecord &r)
 // it starts again, and the orders keep the texts they have.
 class TextPool {
 public:
-    void share(OptionalText &text)
+    void share(OptionalText &text, SharedBefore &before)
     {
         if (!text || text->isEmpty() || text->size() > kLongest)
             return;
+        if (const OptionalText *shared = before.find(text)) {
+            text = *shared;
+            return;
+        }
+        OptionalText source = text;
         const auto found = m_texts.constFind(*text);
         if (found != m_texts.cend()) {
             text = *found;
-            return;
+        } else {
+            if (m_texts.size() >= kMostTexts)
+                m_texts.clear();
+            QString own = text.take();
+            own.squeeze();
+            text = own;
+            m_texts.insert(std::move(own), text);
         }
-        if (m_texts.size() >= kMostTexts)
-            m_texts.clear();
-        QString own = text.take();
-        own.squeeze();
-        text = own;
-        m_texts.insert(std::move(own), text);
+        before.remember(std::move(source), text);
     }
 
 private:
@@ -212,9 +279,10 @@ private:
 void shareRepeatedTexts(OrderRecord &r)
 {
     static TextPool pool;
+    SharedBefore before;
     for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber, &r.eatinText, &r.eatinRecord, &r.locationText,
                                &r.clerk, &r.machine, &r.time})
-        pool.share(*text);
+        pool.share(*text, before);
     if (r.items.empty())
         return;
     for (OrderItem &item : r.items.edit()) {
@@ -222,20 +290,21 @@ void shareRepeatedTexts(OrderRecord &r)
              {&item.name, &item.color, &item.price, &item.qty, &item.seat, &item.record, &item.parentRecord,
               &item.deptNum, &item.deptName, &item.groupNum, &item.groupName, &item.catNum, &item.catName,
               &item.itemNum, &item.fromListPLU, &item.setMenuRecord, &item.setMenuItem})
-            pool.share(*text);
+            pool.share(*text, before);
     }
 }
 
 void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
 {
+    TextBoxes box;
     for (const auto &child : kpprint.children()) {
-        const QString tag = child->name();
+        const QString &tag = child->name();
         if (tag == QLatin1String("HEADER"))
-            readHeader(*child, record);
+            readHeader(*child, record, box);
         else if (tag == QLatin1String("ITEM"))
-            record.items.push_back(readItem(*child));
+            record.items.push_back(readItem(*child, box));
         else if (tag == QLatin1String("TRAILER"))
-            readTrailer(*child, record);
+            readTrailer(*child, record, box);
     }
     shareRepeatedTexts(record);
 }

@@ -77,14 +77,16 @@ bool suppressedByStatusKey(const OrderRecord &record)
     return true;
 }
 
-} // namespace
-
-OrderTicket *processXML(const QString &text, OrderSource source)
+// `utf8` is the document's bytes when they are at hand, otherwise null.
+OrderTicket *takeIn(const QString &text, const QByteArray *utf8, OrderSource source)
 {
     const ListenAgain listenAgain(source);
 
     lprint(QStringLiteral("Ticket Data Received:"));
-    lprint(text);
+    if (utf8)
+        logging::lprintDecoded(text, *utf8);
+    else
+        lprint(text);
 
     std::shared_ptr<xml::XmlNode> root;
     try {
@@ -157,6 +159,18 @@ OrderTicket *processXML(const QString &text, OrderSource source)
         playSoundFile(G.config.integer(QStringLiteral("selectedSound")));
     }
     return nullptr;
+}
+
+} // namespace
+
+OrderTicket *processXML(const QString &text, OrderSource source)
+{
+    return takeIn(text, nullptr, source);
+}
+
+OrderTicket *processXML(const QString &text, const QByteArray &utf8, OrderSource source)
+{
+    return takeIn(text, &utf8, source);
 }
 
 } // namespace oLib

@@ -26,6 +26,9 @@ enum class OrderSource { Till, Demo, Preview };
 // and dropped. A till's order starts the receiver's accept poll again on
 // every way out.
 OrderTicket *processXML(const QString &text, OrderSource source = OrderSource::Till);
+// The same for a document that came as the bytes `utf8`, of which `text` is
+// the decoding.
+OrderTicket *processXML(const QString &text, const QByteArray &utf8, OrderSource source = OrderSource::Till);
 
 // White space removed at the start, at the end of a text.
 QString ltrim(const QString &text);
