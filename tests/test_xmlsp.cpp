@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -492,6 +494,47 @@ TEST(XmlNodeApi, subtreeHeldElsewhereSurvivesItsRoot)
     root.reset();
     ASSERT_EQ(a->numChildren(), 1);
     EXPECT_EQ(a->childValue(u"b"_s), u"keep"_s);
+}
+
+// The nodes of a document share their memory: whatever part of it is kept
+// must stay whole while the rest goes and other documents come, and may be
+// let go on another thread.
+TEST(XmlNodeApi, partsOfManyDocumentsOutliveTheirRootsWhereverTheyAreLetGo)
+{
+    std::vector<std::shared_ptr<xml::XmlNode>> kept;
+    for (int d = 0; d < 40; ++d) {
+        QString text = u"<r>"_s;
+        // Enough elements that a document takes more than one block.
+        for (int i = 0; i < 150; ++i)
+            text += u"<e n=\"%1\"><v>%2</v></e>"_s.arg(i).arg(d * 1000 + i);
+        text += u"</r>"_s;
+        auto root = parse(text);
+        const auto &elements = root->children().front()->children();
+        ASSERT_EQ(elements.size(), 150u);
+        kept.push_back(elements[d % 150]);
+        kept.push_back(elements[149]);
+    }
+    const auto check = [&] {
+        for (size_t k = 0; k < kept.size(); ++k) {
+            const int d = int(k / 2);
+            const int i = k % 2 ? 149 : d % 150;
+            EXPECT_EQ(kept[k]->name(), u"e"_s);
+            EXPECT_EQ(kept[k]->attribute(u"n"_s), QString::number(i));
+            EXPECT_EQ(kept[k]->childValue(u"v"_s), QString::number(d * 1000 + i));
+        }
+    };
+    check();
+    std::vector<std::shared_ptr<xml::XmlNode>> elsewhere;
+    for (size_t k = 1; k < kept.size(); k += 2)
+        elsewhere.push_back(std::move(kept[k]));
+    std::thread([gone = std::move(elsewhere)]() mutable { gone.clear(); }).join();
+    std::erase(kept, nullptr);
+    for (int d = 0; d < 40; ++d)
+        parse(u"<r><e n=\"x\"><v>y</v></e></r>"_s);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        EXPECT_EQ(kept[k]->attribute(u"n"_s), QString::number(int(k) % 150));
+        EXPECT_EQ(kept[k]->childValue(u"v"_s), QString::number(int(k) * 1000 + int(k) % 150));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstddef>
 
 namespace xml {
 
@@ -232,20 +234,37 @@ public:
     // a text that holds references is decoded afresh each time.
     QString decoded(QStringView text)
     {
-        if (text.isEmpty() || text.size() > kLongestShared || text.contains(u'&'))
+        if (text.isEmpty() || text.size() > kLongestShared)
             return decodeText(text.toString());
-        return lookUp(text);
+        QString &known = slot(text);
+        // Only texts without references are kept, so a text found here
+        // holds none either.
+        if (known.size() == text.size() && QStringView(known) == text)
+            return known;
+        if (std::find(text.begin(), text.end(), u'&') != text.end())
+            return decodeText(text.toString());
+        return keep(known, text);
     }
 
 private:
     static constexpr qsizetype kLongestShared = 32;
 
+    QString &slot(QStringView name)
+    {
+        return m_names[(size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode()) % kSlots];
+    }
+
     QString lookUp(QStringView name)
     {
-        const size_t slot = (size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode()) % kSlots;
-        QString &known = m_names[slot];
+        QString &known = slot(name);
         if (known.size() == name.size() && QStringView(known) == name)
             return known;
+        return keep(known, name);
+    }
+
+    // A new text, also kept in its slot if that is free.
+    static QString keep(QString &known, QStringView name)
+    {
         QString made = name.toString();
         if (known.isNull())
             known = made;
@@ -264,6 +283,80 @@ void addAttributes(XmlNode &node, QStringView attributeText, NamePool &names)
         node.addProperty(names.intern(name), names.decoded(value));
     });
 }
+
+// The nodes of one parsed document are cut from a few large blocks instead
+// of each being its own allocation. Every node gives its piece back when it
+// dies, whatever thread that happens on, and the blocks go with the last
+// piece; the parser holds one piece of its own while it works.
+class NodeArena {
+public:
+    static NodeArena *open()
+    {
+        NodeArena *arena = new NodeArena;
+        arena->m_live.store(1, std::memory_order_relaxed);
+        return arena;
+    }
+
+    void *take(size_t bytes, size_t align)
+    {
+        size_t at = (m_used + align - 1) & ~(align - 1);
+        if (m_blocks.empty() || at + bytes > m_blockSize) {
+            m_blockSize = std::max(m_blocks.empty() ? kFirstBlock : std::min(m_blockSize * 2, kLargestBlock), bytes);
+            m_blocks.push_back(std::make_unique<std::byte[]>(m_blockSize));
+            at = 0;
+        }
+        m_used = at + bytes;
+        m_live.fetch_add(1, std::memory_order_relaxed);
+        return m_blocks.back().get() + at;
+    }
+
+    void give()
+    {
+        if (m_live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    NodeArena() = default;
+    // Room for the nodes of a usual order; a large one grows the blocks.
+    static constexpr size_t kFirstBlock = 8 * 1024;
+    static constexpr size_t kLargestBlock = 256 * 1024;
+
+    std::atomic<size_t> m_live{0};
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+};
+
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+
+    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}
+
+    T *allocate(size_t n) { return static_cast<T *>(arena->take(n * sizeof(T), alignof(T))); }
+    void deallocate(T *, size_t) { arena->give(); }
+
+    template <class U>
+    bool operator==(const ArenaAllocator<U> &other) const { return arena == other.arena; }
+
+    NodeArena *arena;
+};
+
+// Gives up the parser's own piece of the arena on every way out.
+class ArenaHold {
+public:
+    ArenaHold() : m_arena(NodeArena::open()) {}
+    ~ArenaHold() { m_arena->give(); }
+    ArenaHold(const ArenaHold &) = delete;
+    ArenaHold &operator=(const ArenaHold &) = delete;
+    NodeArena *arena() const { return m_arena; }
+
+private:
+    NodeArena *m_arena;
+};
 
 // An element whose closing tag has not come yet. Its children are gathered
 // here and handed to the node when it closes, so that each node's lists are
@@ -480,14 +573,16 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
     const QStringView view(text);
     const qsizetype n = text.size();
     NamePool names;
+    const ArenaHold hold;
+    const ArenaAllocator<XmlNode> allocator(hold.arena());
     // open[0 .. depth] are the open elements, open[0] the root. Entries
     // beyond depth are kept for the room of their lists.
     std::vector<OpenElement> open(1);
-    open[0].node = newNode();
+    open[0].node = std::allocate_shared<XmlNode>(allocator);
     size_t depth = 0;
 
     const auto makeNode = [&](QStringView name, QStringView attributeText) {
-        auto node = std::make_shared<XmlNode>(names.intern(name));
+        auto node = std::allocate_shared<XmlNode>(allocator, names.intern(name));
         if (attributeText.contains(u'=')) {
             node->m_properties.reserve(size_t(attributeText.count(u'=')));
             addAttributes(*node, attributeText, names);
