@@ -302,7 +302,7 @@ public:
         size_t at = (m_used + align - 1) & ~(align - 1);
         if (m_blocks.empty() || at + bytes > m_blockSize) {
             m_blockSize = std::max(m_blocks.empty() ? kFirstBlock : std::min(m_blockSize * 2, kLargestBlock), bytes);
-            m_blocks.push_back(std::make_unique<std::byte[]>(m_blockSize));
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(m_blockSize));
             at = 0;
         }
         m_used = at + bytes;

@@ -26,35 +26,135 @@ QStringList childTexts(const xml::XmlNode &node, QString (*clean)(const QString 
     return out;
 }
 
+// The texts one record has had shared so far, and what each became. A text
+// held twice in the record is one box, found here by the box's address
+// without hashing its text again. Each entry keeps its box alive, so an
+// address found here is still that text.
+class SharedBefore {
+public:
+    const OptionalText *find(const OptionalText &text) const
+    {
+        const Entry &entry = m_entries[slot(text)];
+        return entry.source.shares(text) ? &entry.shared : nullptr;
+    }
+    void remember(OptionalText source, const OptionalText &shared)
+    {
+        Entry &entry = m_entries[slot(source)];
+        entry.shared = shared;
+        entry.source = std::move(source);
+    }
+
+private:
+    static constexpr size_t kSlots = 32;
+    struct Entry {
+        OptionalText source;
+        OptionalText shared;
+    };
+    static size_t slot(const OptionalText &text) { return (reinterpret_cast<quintptr>(text.operator->()) >> 4) % kSlots; }
+    std::array<Entry, kSlots> m_entries;
+};
+
+// Orders repeat the same short texts (departments, groups, colours,
+// quantities, item names, the clerk) many times over: each is kept once and
+// shared by every order that holds it. The pool is bounded; when it is full
+// it starts again, and the orders keep the texts they have.
+class TextPool {
+public:
+    // The pool's box of `text`, if it has one.
+    const OptionalText *find(const QString &text) const
+    {
+        if (text.isEmpty() || text.size() > kLongest)
+            return nullptr;
+        const auto found = m_texts.constFind(text);
+        return found == m_texts.cend() ? nullptr : &*found;
+    }
+
+    void share(OptionalText &text, SharedBefore &before)
+    {
+        if (!text || text->isEmpty() || text->size() > kLongest)
+            return;
+        if (const OptionalText *shared = before.find(text)) {
+            text = *shared;
+            return;
+        }
+        OptionalText source = text;
+        const auto found = m_texts.constFind(*text);
+        if (found != m_texts.cend()) {
+            text = *found;
+        } else {
+            if (m_texts.size() >= kMostTexts)
+                m_texts.clear();
+            QString own = text.take();
+            own.squeeze();
+            text = own;
+            m_texts.insert(std::move(own), text);
+        }
+        before.remember(std::move(source), text);
+    }
+
+private:
+    static constexpr qsizetype kLongest = 48;
+    static constexpr qsizetype kMostTexts = 4096;
+    QHash<QString, OptionalText> m_texts;
+};
+
+TextPool &textPool()
+{
+    static TextPool pool;
+    return pool;
+}
+
+void shareTexts(OrderRecord &r, SharedBefore &before)
+{
+    TextPool &pool = textPool();
+    for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber, &r.eatinText, &r.eatinRecord, &r.locationText,
+                               &r.clerk, &r.machine, &r.time})
+        pool.share(*text, before);
+    if (r.items.empty())
+        return;
+    for (OrderItem &item : r.items.edit()) {
+        for (OptionalText *text :
+             {&item.name, &item.color, &item.price, &item.qty, &item.seat, &item.record, &item.parentRecord,
+              &item.deptNum, &item.deptName, &item.groupNum, &item.groupName, &item.catNum, &item.catName,
+              &item.itemNum, &item.fromListPLU, &item.setMenuRecord, &item.setMenuItem})
+            pool.share(*text, before);
+    }
+}
+
 // Boxes the texts read from one document. The parser gives one string to
 // the nodes that hold the same short text, and the fields read from them get
-// one box, which the sharing of the record's texts then looks at once. Each
-// slot keeps its box, and with it the string, alive, so a string's address
-// found here is still that text.
+// one box, which the sharing of the record's texts then looks at once; a
+// text the pool has already is taken from it as it stands. Each slot keeps
+// its string alive, so a string's address found here is still that text.
 class TextBoxes {
 public:
     OptionalText operator()(const std::optional<QString> &text)
     {
         if (!text)
             return {};
-        const QChar *key = text->constData();
-        Slot &slot = m_slots[(reinterpret_cast<quintptr>(key) >> 3) % kSlots];
-        if (slot.key != key || slot.size != text->size() || !slot.text) {
-            slot.text = OptionalText(*text);
-            slot.key = key;
-            slot.size = text->size();
+        Slot &slot = m_slots[(reinterpret_cast<quintptr>(text->constData()) >> 3) % kSlots];
+        if (!slot.text || slot.source.constData() != text->constData() || slot.source.size() != text->size()) {
+            slot.source = *text;
+            if (const OptionalText *pooled = textPool().find(*text)) {
+                slot.text = *pooled;
+                m_pooled.remember(*pooled, *pooled);
+            } else {
+                slot.text = OptionalText(*text);
+            }
         }
         return slot.text;
     }
+    // The pool's boxes handed out so far, each standing for itself.
+    SharedBefore &pooled() { return m_pooled; }
 
 private:
     static constexpr size_t kSlots = 32;
     struct Slot {
-        const QChar *key = nullptr;
-        qsizetype size = 0;
+        QString source;
         OptionalText text;
     };
     std::array<Slot, kSlots> m_slots;
+    SharedBefore m_pooled;
 };
 
 OrderCustomerInfo readCustomerInfo(const xml::XmlNode &node)
@@ -211,87 +311,12 @@ void readTrailer(const xml::XmlNode &node, OrderRecord &r, TextBoxes &box)
     }
 }
 
-// The texts one record has had shared so far, and what each became. A text
-// held twice in the record is one box, found here by the box's address
-// without hashing its text again. Each entry keeps its box alive, so an
-// address found here is still that text.
-class SharedBefore {
-public:
-    const OptionalText *find(const OptionalText &text) const
-    {
-        const Entry &entry = m_entries[slot(text)];
-        return entry.source.shares(text) ? &entry.shared : nullptr;
-    }
-    void remember(OptionalText source, const OptionalText &shared)
-    {
-        Entry &entry = m_entries[slot(source)];
-        entry.shared = shared;
-        entry.source = std::move(source);
-    }
-
-private:
-    static constexpr size_t kSlots = 32;
-    struct Entry {
-        OptionalText source;
-        OptionalText shared;
-    };
-    static size_t slot(const OptionalText &text) { return (reinterpret_cast<quintptr>(text.operator->()) >> 4) % kSlots; }
-    std::array<Entry, kSlots> m_entries;
-};
-
-// Orders repeat the same short texts (departments, groups, colours,
-// quantities, item names, the clerk) many times over: each is kept once and
-// shared by every order that holds it. The pool is bounded; when it is full
-// it starts again, and the orders keep the texts they have.
-class TextPool {
-public:
-    void share(OptionalText &text, SharedBefore &before)
-    {
-        if (!text || text->isEmpty() || text->size() > kLongest)
-            return;
-        if (const OptionalText *shared = before.find(text)) {
-            text = *shared;
-            return;
-        }
-        OptionalText source = text;
-        const auto found = m_texts.constFind(*text);
-        if (found != m_texts.cend()) {
-            text = *found;
-        } else {
-            if (m_texts.size() >= kMostTexts)
-                m_texts.clear();
-            QString own = text.take();
-            own.squeeze();
-            text = own;
-            m_texts.insert(std::move(own), text);
-        }
-        before.remember(std::move(source), text);
-    }
-
-private:
-    static constexpr qsizetype kLongest = 48;
-    static constexpr qsizetype kMostTexts = 4096;
-    QHash<QString, OptionalText> m_texts;
-};
-
 } // namespace
 
 void shareRepeatedTexts(OrderRecord &r)
 {
-    static TextPool pool;
     SharedBefore before;
-    for (OptionalText *text : {&r.orderType, &r.covers, &r.tableNumber, &r.eatinText, &r.eatinRecord, &r.locationText,
-                               &r.clerk, &r.machine, &r.time})
-        pool.share(*text, before);
-    if (r.items.empty())
-        return;
-    for (OrderItem &item : r.items.edit()) {
-        for (OptionalText *text :
-             {&item.name, &item.color, &item.price, &item.qty, &item.seat, &item.record, &item.parentRecord,
-              &item.deptNum, &item.deptName, &item.groupNum, &item.groupName, &item.catNum, &item.catName,
-              &item.itemNum, &item.fromListPLU, &item.setMenuRecord, &item.setMenuItem})
-            pool.share(*text, before);
-    }
+    shareTexts(r, before);
 }
 
 void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
@@ -306,7 +331,7 @@ void readOrderDocument(const xml::XmlNode &kpprint, OrderRecord &record)
         else if (tag == QLatin1String("TRAILER"))
             readTrailer(*child, record, box);
     }
-    shareRepeatedTexts(record);
+    shareTexts(record, box.pooled());
 }
 
 QString cleanInfoLine(const QString &line)
