@@ -277,8 +277,6 @@ private:
 
 void addAttributes(XmlNode &node, QStringView attributeText, NamePool &names)
 {
-    if (!attributeText.contains(u'='))
-        return;
     scanAttributes(attributeText, [&](QStringView name, QStringView value) {
         node.addProperty(names.intern(name), names.decoded(value));
     });
@@ -401,8 +399,11 @@ qsizetype XmlNode::findEntry(const QString &tag) const
 {
     if (!m_tagIndex.isEmpty())
         return m_tagIndex.value(tag, -1);
+    // Names of one parsed document are shared strings: the same string is
+    // the same name without comparing its letters.
     for (qsizetype i = 0; i < qsizetype(m_tagEntries.size()); ++i) {
-        if (m_tagEntries[i].tag == tag)
+        const QString &known = m_tagEntries[i].tag;
+        if (known.size() == tag.size() && (known.constData() == tag.constData() || known == tag))
             return i;
     }
     return -1;
@@ -583,8 +584,13 @@ std::shared_ptr<XmlNode> XmlParser::ParseXmlText(const QString &text) const
 
     const auto makeNode = [&](QStringView name, QStringView attributeText) {
         auto node = std::allocate_shared<XmlNode>(allocator, names.intern(name));
-        if (attributeText.contains(u'=')) {
-            node->m_properties.reserve(size_t(attributeText.count(u'=')));
+        // The text between a tag's name and its end is short; one pass
+        // counts the attributes it may hold.
+        qsizetype equals = 0;
+        for (const QChar c : attributeText)
+            equals += c == u'=';
+        if (equals > 0) {
+            node->m_properties.reserve(size_t(equals));
             addAttributes(*node, attributeText, names);
         }
         return node;
