@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include "platform/errors.h"
+#include "platform/keptValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -185,21 +186,6 @@ QPainterPath Group::shape() const
 
 namespace {
 
-// The value kept for `key`, made and kept when there is none. A cache that
-// holds `most` values starts again empty, so it stays small whatever comes.
-// Display thread only.
-template <class Key, class Value, class Make>
-Value shared(QHash<Key, Value> &known, const Key &key, qsizetype most, Make make)
-{
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    if (known.size() >= most)
-        known.clear();
-    Value made = make();
-    known.insert(key, made);
-    return made;
-}
-
 // Every ticket fills and strokes its rectangles in the same few colours: the
 // rectangles share one brush and one pen of each instead of a copy apiece.
 constexpr qsizetype kMostBrushes = 256;
@@ -211,7 +197,7 @@ QBrush solidBrush(const QColor &c)
     if (c.spec() != QColor::Rgb)
         return QBrush(c);
     static QHash<quint64, QBrush> known;
-    return shared(known, quint64(c.rgba64()), kMostBrushes, [&] { return QBrush(c); });
+    return keptValue(known, quint64(c.rgba64()), kMostBrushes, [&] { return QBrush(c); });
 }
 
 QPen strokePen(const QColor &c, double width)
@@ -224,7 +210,7 @@ QPen strokePen(const QColor &c, double width)
     if (c.spec() != QColor::Rgb)
         return make();
     static QHash<std::pair<quint64, double>, QPen> known;
-    return shared(known, std::pair{quint64(c.rgba64()), width}, kMostBrushes, make);
+    return keptValue(known, std::pair{quint64(c.rgba64()), width}, kMostBrushes, make);
 }
 
 } // namespace
@@ -425,7 +411,7 @@ FontMetrics metricsFor(double size, bool bold)
 {
     static auto *known = new QHash<int, FontMetrics>;
     const int key = qMax(1, qRound(size * kFontScale)) * 2 + (bold ? 1 : 0);
-    return shared(*known, key, 256, [&] {
+    return keptValue(*known, key, 256, [&] {
         const QFontMetricsF fm(scaledFontFor(size, bold));
         return FontMetrics{fm, fm.height()};
     });
@@ -437,7 +423,7 @@ QSizeF measured(const QString &text, double size, bool bold, double wrap)
 {
     static QHash<Measure, QSizeF> known;
     const Measure key{text, qMax(1, qRound(size * kFontScale)), bold, wrap};
-    return shared(known, key, 4096, [&] {
+    return keptValue(known, key, 4096, [&] {
         if (wrap <= 0) {
             const FontMetrics fm = metricsFor(size, bold);
             return QSizeF(fm.metrics.horizontalAdvance(text), fm.height);

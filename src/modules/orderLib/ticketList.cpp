@@ -5,6 +5,7 @@
 #include "modules/orderLib/arrange.h"
 #include "modules/orderLib/ticketRows.h"
 #include "modules/ticketColours.h"
+#include "platform/keptValues.h"
 
 #include <QHash>
 
@@ -286,13 +287,9 @@ namespace {
 QColor inkOn(const QString &fillHex)
 {
     static QHash<QString, QColor> known;
-    if (const auto it = known.constFind(fillHex); it != known.constEnd())
-        return *it;
-    if (known.size() >= 64)
-        known.clear();
-    const QColor ink = fLib::contrastHex(fillHex) == 1 ? QColor(Qt::white) : QColor(Qt::black);
-    known.insert(fillHex, ink);
-    return ink;
+    return plat::keptValue(known, fillHex, 64, [&] {
+        return fLib::contrastHex(fillHex) == 1 ? QColor(Qt::white) : QColor(Qt::black);
+    });
 }
 
 // The same for the theme's fill, judged on its hex form as a footer colour is.
