@@ -99,6 +99,8 @@ QString tag(const QString &module, const QString &function)
     return QLatin1Char('[') + module + QStringLiteral("] ") + function + QStringLiteral(" > ");
 }
 
+namespace {
+
 // The date and time that open an entry, and the blanks after them. Lines
 // come in bursts within one second; its stamp is formatted once.
 const QString &entryStamp()
@@ -113,30 +115,46 @@ const QString &entryStamp()
     return stamp;
 }
 
+// What a logged entry's parts take up in a line, each with its separator.
+qsizetype partsLength(const QStringList &parts)
+{
+    qsizetype length = 0;
+    for (const QString &p : parts)
+        length += 1 + p.size();
+    return length;
+}
+
+// The console's line of a logged entry: its mark, then each part after a
+// tab. An order's whole document is logged as one part, so the line is made
+// at its final size and each part copied once.
+QString consoleLine(const QStringList &parts)
+{
+    const QLatin1StringView head("[L] ");
+    QString console;
+    console.reserve(head.size() + partsLength(parts));
+    console += head;
+    for (const QString &p : parts) {
+        console += QLatin1Char('\t');
+        console += p;
+    }
+    return console;
+}
+
+} // namespace
+
 void lprintParts(const QStringList &parts)
 {
     if (!G.appDebugOn)
         return;
     const QString &stamp = entryStamp();
-    // An order's whole document is logged as one part: both lines are made
-    // at their final size, each part copied once into each.
-    qsizetype length = 0;
-    for (const QString &p : parts)
-        length += 1 + p.size();
-    const QLatin1StringView head("[L] ");
-    QString console;
-    console.reserve(head.size() + length);
-    console += head;
+    toConsole(consoleLine(parts));
     QString entry;
-    entry.reserve(stamp.size() + length);
+    entry.reserve(stamp.size() + partsLength(parts));
     entry += stamp;
     for (const QString &p : parts) {
-        console += QLatin1Char('\t');
-        console += p;
         entry += QLatin1Char(' ');
         entry += p;
     }
-    toConsole(console);
     G.PTDEBUGLOG.append(entry);
 }
 
@@ -150,14 +168,8 @@ void lprintDecoded(const QString &text, QByteArrayView utf8)
         lprintParts(QStringList{text});
         return;
     }
-    const QString &stamp = entryStamp();
-    const QLatin1StringView head("[L] \t");
-    QString console;
-    console.reserve(head.size() + text.size());
-    console += head;
-    console += text;
-    toConsole(console);
-    G.PTDEBUGLOG.append(stamp + QLatin1Char(' '), utf8);
+    toConsole(consoleLine(QStringList{text}));
+    G.PTDEBUGLOG.append(entryStamp() + QLatin1Char(' '), utf8);
 }
 
 void printParts(const QStringList &parts)
