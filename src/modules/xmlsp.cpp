@@ -227,7 +227,10 @@ public:
     {
         if (name.isEmpty())
             return QString();
-        return lookUp(name);
+        QString &known = slot(name);
+        if (holds(known, name))
+            return known;
+        return keep(known, name);
     }
 
     // The decoded form of `text`. An empty text stays empty, not null, and
@@ -239,7 +242,7 @@ public:
         QString &known = slot(text);
         // Only texts without references are kept, so a text found here
         // holds none either.
-        if (known.size() == text.size() && QStringView(known) == text)
+        if (holds(known, text))
             return known;
         if (std::find(text.begin(), text.end(), u'&') != text.end())
             return decodeText(text.toString());
@@ -249,17 +252,14 @@ public:
 private:
     static constexpr qsizetype kLongestShared = 32;
 
+    static bool holds(const QString &known, QStringView text)
+    {
+        return known.size() == text.size() && QStringView(known) == text;
+    }
+
     QString &slot(QStringView name)
     {
         return m_names[(size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode()) % kSlots];
-    }
-
-    QString lookUp(QStringView name)
-    {
-        QString &known = slot(name);
-        if (known.size() == name.size() && QStringView(known) == name)
-            return known;
-        return keep(known, name);
     }
 
     // A new text, also kept in its slot if that is free.
@@ -288,12 +288,8 @@ void addAttributes(XmlNode &node, QStringView attributeText, NamePool &names)
 // piece; the parser holds one piece of its own while it works.
 class NodeArena {
 public:
-    static NodeArena *open()
-    {
-        NodeArena *arena = new NodeArena;
-        arena->m_live.store(1, std::memory_order_relaxed);
-        return arena;
-    }
+    // A new arena, with the one piece its opener holds.
+    static NodeArena *open() { return new NodeArena; }
 
     void *take(size_t bytes, size_t align)
     {
@@ -320,7 +316,7 @@ private:
     static constexpr size_t kFirstBlock = 8 * 1024;
     static constexpr size_t kLargestBlock = 256 * 1024;
 
-    std::atomic<size_t> m_live{0};
+    std::atomic<size_t> m_live{1};
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     size_t m_blockSize = 0;
     size_t m_used = 0;

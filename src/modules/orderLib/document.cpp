@@ -63,7 +63,7 @@ public:
     // The pool's box of `text`, if it has one.
     const OptionalText *find(const QString &text) const
     {
-        if (text.isEmpty() || text.size() > kLongest)
+        if (!kept(text))
             return nullptr;
         const auto found = m_texts.constFind(text);
         return found == m_texts.cend() ? nullptr : &*found;
@@ -71,7 +71,7 @@ public:
 
     void share(OptionalText &text, SharedBefore &before)
     {
-        if (!text || text->isEmpty() || text->size() > kLongest)
+        if (!text || !kept(*text))
             return;
         if (const OptionalText *shared = before.find(text)) {
             text = *shared;
@@ -93,6 +93,8 @@ public:
     }
 
 private:
+    // Only short texts repeat often enough to be worth keeping.
+    static bool kept(const QString &text) { return !text.isEmpty() && text.size() <= kLongest; }
     static constexpr qsizetype kLongest = 48;
     static constexpr qsizetype kMostTexts = 4096;
     QHash<QString, OptionalText> m_texts;
