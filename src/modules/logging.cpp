@@ -115,29 +115,28 @@ const QString &entryStamp()
     return stamp;
 }
 
-// What a logged entry's parts take up in a line, each with its separator.
-qsizetype partsLength(const QStringList &parts)
+// A logged entry's line: its opening, then each part after the separator.
+// An order's whole document is logged as one part, so the line is made at
+// its final size and each part copied once.
+QString entryLine(QStringView opening, QChar separator, const QStringList &parts)
 {
-    qsizetype length = 0;
+    qsizetype length = opening.size();
     for (const QString &p : parts)
         length += 1 + p.size();
-    return length;
+    QString line;
+    line.reserve(length);
+    line += opening;
+    for (const QString &p : parts) {
+        line += separator;
+        line += p;
+    }
+    return line;
 }
 
-// The console's line of a logged entry: its mark, then each part after a
-// tab. An order's whole document is logged as one part, so the line is made
-// at its final size and each part copied once.
+// The console's form of a logged entry.
 QString consoleLine(const QStringList &parts)
 {
-    const QLatin1StringView head("[L] ");
-    QString console;
-    console.reserve(head.size() + partsLength(parts));
-    console += head;
-    for (const QString &p : parts) {
-        console += QLatin1Char('\t');
-        console += p;
-    }
-    return console;
+    return entryLine(u"[L] ", QLatin1Char('\t'), parts);
 }
 
 } // namespace
@@ -146,16 +145,8 @@ void lprintParts(const QStringList &parts)
 {
     if (!G.appDebugOn)
         return;
-    const QString &stamp = entryStamp();
     toConsole(consoleLine(parts));
-    QString entry;
-    entry.reserve(stamp.size() + partsLength(parts));
-    entry += stamp;
-    for (const QString &p : parts) {
-        entry += QLatin1Char(' ');
-        entry += p;
-    }
-    G.PTDEBUGLOG.append(entry);
+    G.PTDEBUGLOG.append(entryLine(entryStamp(), QLatin1Char(' '), parts));
 }
 
 void lprintDecoded(const QString &text, QByteArrayView utf8)
